@@ -1,0 +1,36 @@
+#include "app_options.h"
+
+#include "engine/log/log.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+namespace hc::app {
+
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
+    CLI::App cli{"Harbor City: a 3D open-city action game", "harborcity"};
+    cli.set_version_flag("--version", std::string("harborcity ") + HC_VERSION);
+    cli.add_flag("--headless", options.mHeadless, "Run without a window, on a fixed frame time of 1/60 s");
+    cli.add_option("--seconds", options.mSeconds, "Quit after this much game time (seconds)")
+        ->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", options.mFrames, "Quit after this many frames");
+    cli.add_option("--scene", options.mScene, "Scene to start in, by build index or name")->capture_default_str();
+    cli.add_option("--data-dir", options.mDataDirectory,
+                   "Folder for settings and log (default $XDG_DATA_HOME/harborcity)");
+    cli.add_option("--seed", options.mSeed, "Seed of the random source (default: from the clock)");
+    cli.add_option("--log-level", options.mLogLevel, "debug, info, warning, error or off")
+        ->capture_default_str()
+        ->check([](const std::string& text) {
+            LogLevel level;
+            return ParseLogLevel(text, level) ? std::string() : "unknown log level '" + text + "'";
+        });
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e);
+    }
+    return std::nullopt;
+}
+
+} // namespace hc::app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace hc::app {
+
+/// What the command line asked for.
+struct AppOptions {
+    bool mHeadless = false;
+    std::optional<double> mSeconds;
+    std::optional<uint64_t> mFrames;
+    std::string mScene = "0";
+    std::filesystem::path mDataDirectory;
+    std::optional<uint64_t> mSeed;
+    std::string mLogLevel = "info";
+};
+
+/// Parses the command line. Returns an exit code when the program should stop (help, version, bad
+/// arguments), or nothing to go on.
+std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options);
+
+} // namespace hc::app

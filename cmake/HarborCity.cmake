@@ -1,0 +1,36 @@
+# Shared build settings for every Harbor City target.
+
+# Compiler warnings; CI turns them into errors with HC_WARNINGS_AS_ERRORS.
+function(hc_set_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wnon-virtual-dtor -pedantic)
+    if(HC_WARNINGS_AS_ERRORS)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+if(HC_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Each layer sees only its own folder and the folders of the layers below it. The include root of a
+# layer is a staging folder in the build tree that holds a single link to that layer's sources, so a
+# lower layer that names a higher layer's header fails to compile instead of silently working.
+function(hc_layer_include_dir layer out_var)
+    set(stage "${CMAKE_BINARY_DIR}/include/${layer}")
+    file(MAKE_DIRECTORY "${stage}")
+    if(NOT EXISTS "${stage}/${layer}")
+        file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${layer}" "${stage}/${layer}" SYMBOLIC)
+    endif()
+    set(${out_var} "${stage}" PARENT_SCOPE)
+endfunction()
+
+# Declares the library target of one layer.
+function(hc_add_layer target layer)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_library(${target} STATIC ${ARG_SOURCES})
+    hc_layer_include_dir(${layer} include_root)
+    target_include_directories(${target} PUBLIC "${include_root}")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+    hc_set_warnings(${target})
+endfunction()

@@ -1,0 +1,30 @@
+#include "content/scenes.h"
+
+#include "engine/core/engine.h"
+#include "game/common/tags.h"
+
+#include <string>
+
+namespace hc::content {
+namespace {
+
+// Until the scenes are assembled, each one is a single root object named after it, so a run can show
+// which scene is loaded and the loads between them work end to end.
+SceneDefinition Placeholder(std::string name) {
+    SceneDefinition definition;
+    definition.mName = name;
+    definition.mSetUp = [name](Engine& engine, const std::shared_ptr<void>&) { engine.CreateObject(name + "Root"); };
+    return definition;
+}
+
+} // namespace
+
+void RegisterScenes(Engine& engine) {
+    game::RegisterGameLayers();
+    SceneManager& scenes = engine.GetScenes();
+    scenes.AddScene(Placeholder("Menu"));
+    scenes.AddScene(Placeholder("StartScene"));
+    scenes.AddScene(Placeholder("GamePlay"));
+}
+
+} // namespace hc::content

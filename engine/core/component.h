@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/core/handle.h"
+#include "engine/routine/routine.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hc {
+
+class Engine;
+class SceneObject;
+
+/// Base of everything attached to a scene object. The engine calls the hooks below; each hook call is
+/// isolated, so an exception escaping one is written to the engine log (naming the object and the
+/// component) and the frame goes on. Hooks of a component whose object is being destroyed are skipped.
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    /// The scene object this component is attached to.
+    SceneObject& GetObject() const { return *mObject; }
+    /// The engine the component lives in.
+    Engine& GetEngine() const;
+    /// Readable class name (demangled), used in log lines.
+    std::string GetTypeName() const;
+
+    /// The component's own enabled flag.
+    bool IsEnabled() const { return mEnabled; }
+    /// Turns the component on or off; the enable or disable hook runs when the effective state changes.
+    void SetEnabled(bool enabled);
+    /// True when enabled and its object is active in the hierarchy.
+    bool IsActiveAndEnabled() const;
+    /// True from the moment the component (or its object) is asked to be destroyed.
+    bool IsBeingDestroyed() const;
+
+    // Timed routines: owned by this component; they end when it is destroyed or its object is hidden.
+
+    /// Starts a routine; it runs at once up to its first wait.
+    RoutineId StartRoutine(Routine routine);
+    /// Ends one routine of this component.
+    void StopRoutine(RoutineId id);
+    /// Ends every routine of this component.
+    void StopAllRoutines();
+
+    // Deferred and repeating calls, keyed per component; they run while the object exists, also when the
+    // component is disabled, and end with it. Delays count scaled game time.
+
+    /// Runs fn once after delay seconds.
+    void CallLater(std::string key, float delay, std::function<void()> fn);
+    /// Runs fn after first seconds, then every period seconds, until cancelled.
+    void CallRepeating(std::string key, float first, float period, std::function<void()> fn);
+    /// Cancels the pending calls with this key.
+    void CancelCall(std::string_view key);
+    /// Cancels every pending call of this component.
+    void CancelAllCalls();
+    /// True when a call with this key is pending.
+    bool IsCallPending(std::string_view key) const;
+    /// True when any call of this component is pending.
+    bool IsAnyCallPending() const;
+
+    // Operations reachable by messages (host bridge, scene wiring).
+
+    /// Declares an operation taking one text that messages to this object may call by name.
+    void DeclareOperation(std::string name, std::function<void(const std::string&)> operation);
+    /// Declares an operation that takes no argument (a message's text is ignored).
+    void DeclareOperation(std::string name, std::function<void()> operation);
+    /// True when this component declares the operation.
+    bool DeclaresOperation(std::string_view name) const;
+    /// Calls a declared operation; false when this component does not declare it.
+    bool CallOperation(std::string_view name, const std::string& argument);
+
+protected:
+    /// Runs once, when the component first becomes part of an active object (before its enable hook).
+    /// May add components, clone templates and read other objects of the scene.
+    virtual void OnCreate() {}
+    /// Runs each time the component becomes enabled on an active object.
+    virtual void OnEnable() {}
+    /// Runs once, at the start of the first tick in which the component is enabled and active, before
+    /// its first frame hook.
+    virtual void OnFirstFrame() {}
+    /// Runs every tick, after the physics steps; the place for per-frame game logic.
+    virtual void OnFrame() {}
+    /// Runs every physics step before the simulation advances; the place to apply forces.
+    virtual void OnPhysicsStep() {}
+    /// Runs every tick after the frame hooks, routines and calls; the place for cameras that follow.
+    virtual void OnLateFrame() {}
+    /// Runs each time the component stops being enabled and active (also before its destruction).
+    virtual void OnDisable() {}
+    /// Runs once when the component is destroyed, at the end of the tick it was asked in.
+    virtual void OnDestroy() {}
+    /// Runs once when the application quits, before objects are destroyed.
+    virtual void OnQuit() {}
+
+private:
+    friend class Engine;
+    friend class SceneObject;
+
+    SceneObject* mObject = nullptr;
+    bool mEnabled = true;
+    bool mCreated = false;
+    bool mEnabledHookRan = false; // whether OnEnable ran last (pairs OnEnable with OnDisable)
+    bool mFirstFrameDone = false;
+    bool mBeingDestroyed = false;
+    bool mPendingCreation = false; // waits for the end of a construction scope
+    size_t mSlot = 0;              // index in the engine's component list
+    std::vector<std::pair<std::string, std::function<void(const std::string&)>>> mOperations;
+};
+
+} // namespace hc

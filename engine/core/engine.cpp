@@ -1,0 +1,489 @@
+#include "engine/core/engine.h"
+
+#include "engine/core/assert.h"
+#include "engine/log/log.h"
+#include "engine/platform/paths.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace hc {
+namespace {
+
+Engine* gCurrent = nullptr;
+
+const char* HookName(int hook) {
+    static constexpr const char* kNames[] = {"creation hook", "enable hook",  "first-frame hook",
+                                             "frame hook",    "physics-step hook", "late hook",
+                                             "disable hook",  "destroy hook", "quit hook"};
+    return kNames[hook];
+}
+
+} // namespace
+
+Engine::Engine(EngineConfig config)
+    : mConfig(std::move(config)),
+      mDataDirectory(ResolveDataDirectory(mConfig.mDataDirectory)),
+      mScheduler([this](const Component& owner, std::string_view where, std::string_view what) {
+          ReportFailure(owner, where, what);
+      }),
+      mScenes(*this), mTemplates(*this), mRandom(mConfig.mSeed) {
+    HC_ASSERT(gCurrent == nullptr, "only one engine may run at a time");
+    gCurrent = this;
+    if (mConfig.mLogToFile)
+        Log::SetLogFile(mDataDirectory / "harborcity.log");
+}
+
+Engine::~Engine() {
+    Quit();
+    // Everything goes, survivors and prototypes included, with the usual disable and destroy hooks.
+    for (auto& object : mObjects)
+        if (object && !object->mParent)
+            MarkForDestruction(*object);
+    FlushDestruction();
+    mServices.clear();
+    if (gCurrent == this)
+        gCurrent = nullptr;
+}
+
+Engine& Engine::Current() {
+    HC_ASSERT(gCurrent != nullptr, "no engine is running");
+    return *gCurrent;
+}
+
+Engine* Engine::CurrentOrNull() { return gCurrent; }
+
+Scheduler::Clocks Engine::GetClocks() const {
+    return {mTime.GetTime(), mTime.GetUnscaledTime(), mTime.GetFrameCount()};
+}
+
+SettingsStore& Engine::GetSettings() {
+    if (!mSettings)
+        mSettings = std::make_unique<SettingsStore>(mDataDirectory / "settings.db");
+    return *mSettings;
+}
+
+void Engine::ReportFailure(const Component& component, std::string_view where, std::string_view what) const {
+    const SceneObject& object = component.GetObject();
+    std::string line;
+    line.reserve(96 + what.size());
+    line.append(where).append(" of ").append(component.GetTypeName()).append(" on '").append(object.GetName());
+    line.append("' failed: ").append(what);
+    Log::Error(line, &object);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Tick
+
+void Engine::Tick(double unscaledSeconds) {
+    const int steps = mTime.BeginFrame(unscaledSeconds);
+    ForEachService([](EngineService& s) { s.OnTickStart(); });
+    mScenes.FinishPendingLoad();
+    DeliverMessages();
+    RunFirstFrames();
+
+    for (int step = 0; step < steps; ++step) {
+        mTime.SetInPhysicsStep(true);
+        RunHookOnAll(Hook::PhysicsStep);
+        const float fixedStep = mTime.GetFixedStep();
+        ForEachService([fixedStep](EngineService& s) { s.OnSimulate(fixedStep); });
+        ForEachService([](EngineService& s) { s.OnAfterSimulate(); });
+        mTime.SetInPhysicsStep(false);
+    }
+
+    RunHookOnAll(Hook::Frame);
+
+    if (!mDelayedDestroys.empty()) {
+        const double now = mTime.GetTime();
+        std::vector<DelayedDestroy> due;
+        std::erase_if(mDelayedDestroys, [&](const DelayedDestroy& entry) {
+            if (entry.mObject.IsEmpty())
+                return true;
+            if (now + 1e-7 < entry.mDue)
+                return false;
+            due.push_back(entry);
+            return true;
+        });
+        for (auto& entry : due)
+            if (SceneObject* object = entry.mObject.Get())
+                MarkForDestruction(*object);
+    }
+    mScheduler.RunDue(GetClocks());
+
+    RunHookOnAll(Hook::LateFrame);
+    const float frameTime = mTime.GetFrameTime();
+    ForEachService([frameTime](EngineService& s) { s.OnAnimate(frameTime); });
+    ForEachService([](EngineService& s) { s.OnVisibility(); });
+    FlushDestruction();
+    ForEachService([](EngineService& s) { s.OnDraw(); });
+}
+
+void Engine::Quit() {
+    if (mQuitDone)
+        return;
+    mQuitDone = true;
+    const size_t count = mComponents.size();
+    for (size_t i = 0; i < count; ++i)
+        if (Component* component = mComponents[i]; component && component->mCreated)
+            CallHook(*component, Hook::Quit);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Hooks
+
+void Engine::CallHook(Component& component, Hook hook) {
+    try {
+        switch (hook) {
+        case Hook::Create:
+            component.OnCreate();
+            break;
+        case Hook::Enable:
+            component.OnEnable();
+            break;
+        case Hook::FirstFrame:
+            component.OnFirstFrame();
+            break;
+        case Hook::Frame:
+            component.OnFrame();
+            break;
+        case Hook::PhysicsStep:
+            component.OnPhysicsStep();
+            break;
+        case Hook::LateFrame:
+            component.OnLateFrame();
+            break;
+        case Hook::Disable:
+            component.OnDisable();
+            break;
+        case Hook::Destroy:
+            component.OnDestroy();
+            break;
+        case Hook::Quit:
+            component.OnQuit();
+            break;
+        }
+    } catch (const std::exception& e) {
+        ReportFailure(component, HookName(static_cast<int>(hook)), e.what());
+    } catch (...) {
+        ReportFailure(component, HookName(static_cast<int>(hook)), "unknown exception");
+    }
+}
+
+void Engine::Register(Component& component) {
+    if (component.GetObject().mIsPrototype)
+        return; // prototypes are never run
+    component.mSlot = mComponents.size();
+    mComponents.push_back(&component);
+    if (mConstructionDepth > 0) {
+        component.mPendingCreation = true;
+        mPendingCreation.emplace_back(&component);
+        return;
+    }
+    Activate(component);
+}
+
+void Engine::Activate(Component& component) {
+    if (component.mPendingCreation || component.IsBeingDestroyed() || component.GetObject().mIsPrototype)
+        return;
+    if (!component.GetObject().IsActiveInHierarchy())
+        return;
+    if (!component.mCreated) {
+        component.mCreated = true;
+        CallHook(component, Hook::Create);
+    }
+    // The creation hook may have hidden the object, disabled the component or asked for its destruction.
+    if (component.mEnabled && !component.mEnabledHookRan && component.GetObject().IsActiveInHierarchy() &&
+        !component.IsBeingDestroyed()) {
+        component.mEnabledHookRan = true;
+        CallHook(component, Hook::Enable);
+    }
+}
+
+void Engine::Deactivate(Component& component) {
+    if (component.mEnabledHookRan) {
+        component.mEnabledHookRan = false;
+        CallHook(component, Hook::Disable);
+    }
+    // Hiding an object ends its routines; disabling only the component lets them run on.
+    if (!component.GetObject().IsActiveInHierarchy())
+        mScheduler.StopRoutinesOf(component);
+}
+
+void Engine::RunPendingCreation() {
+    // Creation hooks may clone further templates; those join the list and are handled in this same loop.
+    for (size_t i = 0; i < mPendingCreation.size(); ++i) {
+        Component* component = mPendingCreation[i].Get();
+        if (!component)
+            continue;
+        component->mPendingCreation = false;
+        Activate(*component);
+    }
+    mPendingCreation.clear();
+}
+
+void Engine::RunFirstFrames() {
+    const size_t count = mComponents.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = mComponents[i];
+        if (!component || component->mFirstFrameDone || !component->mCreated || component->mPendingCreation)
+            continue;
+        if (!component->IsActiveAndEnabled() || component->IsBeingDestroyed())
+            continue;
+        component->mFirstFrameDone = true;
+        CallHook(*component, Hook::FirstFrame);
+    }
+}
+
+void Engine::RunHookOnAll(Hook hook) {
+    // Components added during the pass wait for the next tick (they have not had their first frame).
+    const size_t count = mComponents.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* component = mComponents[i];
+        if (!component || !component->mFirstFrameDone || !component->mEnabled)
+            continue;
+        if (!component->GetObject().IsActiveInHierarchy() || component->IsBeingDestroyed())
+            continue;
+        CallHook(*component, hook);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Objects
+
+Engine::ConstructionScope::ConstructionScope(Engine& engine) : mEngine(engine) { ++mEngine.mConstructionDepth; }
+
+Engine::ConstructionScope::~ConstructionScope() {
+    if (--mEngine.mConstructionDepth == 0)
+        mEngine.RunPendingCreation();
+}
+
+SceneObject& Engine::CreateObject(std::string name, SceneObject* parent) {
+    auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name)));
+    SceneObject& object = *owned;
+    object.mSlot = mObjects.size();
+    object.mSceneSerial = mSceneSerial;
+    object.mIsPrototype = mBuildingPrototype;
+    mObjects.push_back(std::move(owned));
+    if (parent) {
+        object.mParent = parent;
+        parent->mChildren.push_back(&object);
+        object.mActiveInHierarchy = parent->mActiveInHierarchy;
+        object.mIsPrototype = parent->mIsPrototype;
+    }
+    return object;
+}
+
+void Engine::Destroy(SceneObject& object, float delay) {
+    if (delay > 0.0f) {
+        mDelayedDestroys.push_back({&object, mTime.GetTime() + delay});
+        return;
+    }
+    MarkForDestruction(object);
+}
+
+void Engine::Destroy(Component& component) {
+    if (component.mBeingDestroyed)
+        return;
+    component.mBeingDestroyed = true;
+    mComponentDestroyQueue.emplace_back(&component);
+}
+
+void Engine::MarkForDestruction(SceneObject& object) {
+    if (object.mBeingDestroyed)
+        return;
+    auto mark = [](auto& self, SceneObject& target) -> void {
+        target.mBeingDestroyed = true;
+        for (auto& component : target.mComponents)
+            component->mBeingDestroyed = true;
+        for (SceneObject* child : target.mChildren)
+            self(self, *child);
+    };
+    mark(mark, object);
+    mDestroyQueue.emplace_back(&object);
+}
+
+void Engine::FlushDestruction() {
+    // Destroy hooks may destroy more; keep going until nothing is left.
+    while (!mDestroyQueue.empty() || !mComponentDestroyQueue.empty()) {
+        std::vector<Handle<Component>> components;
+        components.swap(mComponentDestroyQueue);
+        for (auto& handle : components) {
+            Component* component = handle.Get();
+            if (!component || component->GetObject().mBeingDestroyed)
+                continue; // goes with its object
+            if (component->mEnabledHookRan) {
+                component->mEnabledHookRan = false;
+                CallHook(*component, Hook::Disable);
+            }
+            if (component->mCreated)
+                CallHook(*component, Hook::Destroy);
+            mScheduler.StopRoutinesOf(*component);
+            mScheduler.CancelCallsOf(*component);
+            mComponents[component->mSlot] = nullptr;
+            mHasDeadComponents = true;
+            auto& list = component->GetObject().mComponents;
+            list.erase(std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; }));
+        }
+
+        std::vector<Handle<SceneObject>> objects;
+        objects.swap(mDestroyQueue);
+        for (auto& handle : objects)
+            if (SceneObject* object = handle.Get())
+                DestroyNow(*object);
+    }
+
+    if (mHasDeadComponents) {
+        std::erase(mComponents, nullptr);
+        for (size_t i = 0; i < mComponents.size(); ++i)
+            mComponents[i]->mSlot = i;
+        std::erase_if(mObjects, [](const auto& object) { return object == nullptr; });
+        for (size_t i = 0; i < mObjects.size(); ++i)
+            mObjects[i]->mSlot = i;
+        mHasDeadComponents = false;
+    }
+}
+
+void Engine::DestroyNow(SceneObject& root) {
+    std::vector<SceneObject*> tree; // parents before children
+    tree.push_back(&root);
+    for (size_t i = 0; i < tree.size(); ++i)
+        for (SceneObject* child : tree[i]->mChildren)
+            tree.push_back(child);
+
+    for (SceneObject* object : tree)
+        for (size_t i = 0; i < object->mComponents.size(); ++i)
+            if (Component& component = *object->mComponents[i]; component.mEnabledHookRan) {
+                component.mEnabledHookRan = false;
+                CallHook(component, Hook::Disable);
+            }
+    for (SceneObject* object : tree)
+        for (size_t i = 0; i < object->mComponents.size(); ++i)
+            if (Component& component = *object->mComponents[i]; component.mCreated)
+                CallHook(component, Hook::Destroy);
+    for (SceneObject* object : tree) {
+        for (auto& component : object->mComponents) {
+            mScheduler.StopRoutinesOf(*component);
+            mScheduler.CancelCallsOf(*component);
+            if (!object->mIsPrototype)
+                mComponents[component->mSlot] = nullptr;
+        }
+        ForEachService([object](EngineService& s) { s.OnObjectDestroyed(*object); });
+    }
+
+    if (root.mParent) {
+        auto& siblings = root.mParent->mChildren;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), &root));
+        root.mParent = nullptr;
+    }
+    // Children first, so no object outlives the parent it points at.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it)
+        mObjects[(*it)->mSlot].reset();
+    mHasDeadComponents = true;
+}
+
+bool Engine::IsLoaded(const SceneObject& object) const {
+    const SceneObject* root = &object;
+    while (root->mParent)
+        root = root->mParent;
+    return !root->mIsPrototype && (root->mSurvivesSceneLoads || root->mSceneSerial == mSceneSerial);
+}
+
+bool Engine::IsLive(const Component& component, bool includeInactive) const {
+    const SceneObject& object = component.GetObject();
+    if (component.IsBeingDestroyed() || !IsLoaded(object))
+        return false;
+    return includeInactive || (component.mEnabled && object.IsActiveInHierarchy());
+}
+
+SceneObject* Engine::Find(std::string_view name) const {
+    for (const auto& object : mObjects)
+        if (object && object->mName == name && object->IsActiveInHierarchy() && !object->mBeingDestroyed &&
+            IsLoaded(*object))
+            return object.get();
+    return nullptr;
+}
+
+SceneObject* Engine::FindWithTag(std::string_view tag) const {
+    for (const auto& object : mObjects)
+        if (object && object->mTag == tag && object->IsActiveInHierarchy() && !object->mBeingDestroyed &&
+            IsLoaded(*object))
+            return object.get();
+    return nullptr;
+}
+
+std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) const {
+    std::vector<SceneObject*> found;
+    for (const auto& object : mObjects)
+        if (object && object->mTag == tag && object->IsActiveInHierarchy() && !object->mBeingDestroyed &&
+            IsLoaded(*object))
+            found.push_back(object.get());
+    return found;
+}
+
+std::vector<SceneObject*> Engine::GetRootObjects() const {
+    std::vector<SceneObject*> roots;
+    for (const auto& object : mObjects)
+        if (object && !object->mParent && !object->mBeingDestroyed && IsLoaded(*object))
+            roots.push_back(object.get());
+    return roots;
+}
+
+SceneObject& Engine::Clone(std::string_view templateName, const Vec3& position, const Quat& rotation,
+                           SceneObject* parent) {
+    const Templates::Entry* entry = mTemplates.FindEntry(templateName);
+    HC_ASSERT(entry != nullptr, "no template of this name");
+    ConstructionScope scope(*this);
+    if (!entry) {
+        Log::Error("clone: no template named '" + std::string(templateName) + "'");
+        return CreateObject(std::string(templateName) + "(Clone)", parent);
+    }
+    SceneObject& root = entry->mRecipe(*this);
+    root.SetName(std::string(templateName) + "(Clone)");
+    if (parent)
+        root.SetParent(parent, false);
+    root.SetPositionAndRotation(position, rotation);
+    return root;
+}
+
+void Engine::UnloadSceneObjects() {
+    for (auto& object : mObjects)
+        if (object && !object->mParent && !object->mSurvivesSceneLoads && !object->mIsPrototype)
+            MarkForDestruction(*object);
+    mDelayedDestroys.clear();
+    FlushDestruction();
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Messages
+
+void Engine::DeliverMessages() {
+    for (Message& message : mMessages.TakeAll()) {
+        SceneObject* object = Find(message.mObject);
+        if (!object) {
+            Log::Warning("message '" + message.mOperation + "' to '" + message.mObject +
+                         "': no active scene object of that name");
+            continue;
+        }
+        Component* receiver = nullptr;
+        for (auto& component : object->mComponents)
+            if (!component->mBeingDestroyed && component->DeclaresOperation(message.mOperation)) {
+                receiver = component.get();
+                break;
+            }
+        if (!receiver) {
+            Log::Warning("message '" + message.mOperation + "' to '" + message.mObject +
+                         "': no component there declares that operation",
+                         object);
+            continue;
+        }
+        try {
+            receiver->CallOperation(message.mOperation, message.mArgument);
+        } catch (const std::exception& e) {
+            ReportFailure(*receiver, "message handler '" + message.mOperation + "'", e.what());
+        } catch (...) {
+            ReportFailure(*receiver, "message handler '" + message.mOperation + "'", "unknown exception");
+        }
+    }
+}
+
+} // namespace hc

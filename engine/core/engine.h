@@ -1,0 +1,220 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/engine_service.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/templates.h"
+#include "engine/messages/message_queue.h"
+#include "engine/platform/random.h"
+#include "engine/platform/screen.h"
+#include "engine/routine/scheduler.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/settings/settings_store.h"
+#include "engine/time/time.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace hc {
+
+/// How an engine starts.
+struct EngineConfig {
+    /// Folder of the settings store and the log file; empty means the user's data directory.
+    std::filesystem::path mDataDirectory;
+    /// Seed of the random source.
+    uint64_t mSeed = 0;
+    /// Write the engine log to "<data directory>/harborcity.log" as well as standard error.
+    bool mLogToFile = false;
+};
+
+/// The engine: owns the scene objects, runs the tick, and holds the clocks, the scheduler, the scenes,
+/// the message queue, the settings store, the random source and the screen state. One engine runs at a
+/// time; Engine::Current() reaches it.
+///
+/// One tick: input → finish a completed scene load → messages → first-frame hooks → physics steps
+/// (physics-step hooks, simulation, contacts) → frame hooks → routines and calls → late hooks →
+/// animation → visibility → destruction queue → drawing.
+class Engine {
+public:
+    /// Starts an engine and makes it the current one.
+    explicit Engine(EngineConfig config = {});
+    /// Quits (quit hooks), destroys every object and stops being current.
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    /// The running engine (engine misuse when there is none).
+    static Engine& Current();
+    /// The running engine or null.
+    static Engine* CurrentOrNull();
+
+    /// Runs one tick of the given unscaled length in seconds.
+    void Tick(double unscaledSeconds);
+    /// Runs quit hooks once (also done by the destructor).
+    void Quit();
+
+    // Scene objects
+
+    /// Makes an empty object in the active scene, or under a parent (keeping the local pose at zero).
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    /// Destroys an object and everything below it at the end of the tick, or after delay scaled seconds.
+    void Destroy(SceneObject& object, float delay = 0.0f);
+    /// Destroys a component at the end of the tick.
+    void Destroy(Component& component);
+    /// First active object with this name in the loaded scenes, or null.
+    SceneObject* Find(std::string_view name) const;
+    /// First active object with this tag, or null.
+    SceneObject* FindWithTag(std::string_view tag) const;
+    /// Every active object with this tag.
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag) const;
+    /// First enabled component of type T on an active object in the loaded scenes, or null.
+    template <class T> T* FindComponent(bool includeInactive = false) const {
+        for (Component* component : mComponents)
+            if (component && IsLive(*component, includeInactive))
+                if (auto* typed = dynamic_cast<T*>(component))
+                    return typed;
+        return nullptr;
+    }
+    /// Every component of type T on active objects in the loaded scenes.
+    template <class T> std::vector<T*> FindComponents(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (Component* component : mComponents)
+            if (component && IsLive(*component, includeInactive))
+                if (auto* typed = dynamic_cast<T*>(component))
+                    found.push_back(typed);
+        return found;
+    }
+    /// Root objects of the loaded scenes, in creation order.
+    std::vector<SceneObject*> GetRootObjects() const;
+    /// Number of objects alive (prototypes included).
+    size_t GetObjectCount() const { return mObjects.size(); }
+
+    // Templates
+
+    /// The template registry.
+    Templates& GetTemplates() { return mTemplates; }
+    /// Clones a template at a world pose (under parent when given); hooks have run when this returns.
+    SceneObject& Clone(std::string_view templateName, const Vec3& position = Vec3(0.0f),
+                       const Quat& rotation = math::Identity(), SceneObject* parent = nullptr);
+
+    /// Groups object creation so that creation and enable hooks run only when the outermost group ends
+    /// (scene and template set-ups use it so hooks see fully configured objects).
+    class ConstructionScope {
+    public:
+        explicit ConstructionScope(Engine& engine);
+        ~ConstructionScope();
+        ConstructionScope(const ConstructionScope&) = delete;
+        ConstructionScope& operator=(const ConstructionScope&) = delete;
+
+    private:
+        Engine& mEngine;
+    };
+
+    // Services
+
+    /// Adds a service; it receives the tick hooks in the order services were added.
+    template <class S, class... Args> S& AddService(Args&&... args) {
+        auto service = std::make_unique<S>(std::forward<Args>(args)...);
+        S& ref = *service;
+        mServices.push_back({std::type_index(typeid(S)), std::move(service)});
+        return ref;
+    }
+    /// The service of type S, or null.
+    template <class S> S* GetService() const {
+        for (const auto& entry : mServices)
+            if (entry.mType == std::type_index(typeid(S)))
+                return static_cast<S*>(entry.mService.get());
+        return nullptr;
+    }
+
+    // Parts
+
+    /// The clocks.
+    Time& GetTime() { return mTime; }
+    const Time& GetTime() const { return mTime; }
+    /// The scene build list and loading.
+    SceneManager& GetScenes() { return mScenes; }
+    /// Routines and deferred calls.
+    Scheduler& GetScheduler() { return mScheduler; }
+    /// Scheduler clocks of this moment.
+    Scheduler::Clocks GetClocks() const;
+    /// The message queue (any thread may post).
+    MessageQueue& GetMessages() { return mMessages; }
+    /// The settings store, opened on first use in the data directory.
+    SettingsStore& GetSettings();
+    /// The seeded random source.
+    Random& GetRandom() { return mRandom; }
+    /// Screen size, orientation, sleep timeout, graphics tier and the quit request.
+    Screen& GetScreen() { return mScreen; }
+    /// The folder of the settings store and log file.
+    const std::filesystem::path& GetDataDirectory() const { return mDataDirectory; }
+
+    /// Writes an error naming the object and component whose hook, routine or call failed.
+    void ReportFailure(const Component& component, std::string_view where, std::string_view what) const;
+
+private:
+    friend class SceneObject;
+    friend class Component;
+    friend class SceneManager;
+    friend class Templates;
+
+    struct ServiceEntry {
+        std::type_index mType;
+        std::unique_ptr<EngineService> mService;
+    };
+    enum class Hook { Create, Enable, FirstFrame, Frame, PhysicsStep, LateFrame, Disable, Destroy, Quit };
+
+    bool IsLoaded(const SceneObject& object) const;
+    bool IsLive(const Component& component, bool includeInactive) const;
+    void Register(Component& component);
+    void CallHook(Component& component, Hook hook);
+    void Activate(Component& component);
+    void Deactivate(Component& component);
+    void RunPendingCreation();
+    void RunFirstFrames();
+    void RunHookOnAll(Hook hook);
+    void MarkForDestruction(SceneObject& object);
+    void FlushDestruction();
+    void DestroyNow(SceneObject& object);
+    void DeliverMessages();
+    void UnloadSceneObjects();
+    template <class F> void ForEachService(F&& fn) {
+        for (auto& entry : mServices)
+            fn(*entry.mService);
+    }
+
+    EngineConfig mConfig;
+    std::filesystem::path mDataDirectory;
+    Time mTime;
+    Scheduler mScheduler;
+    SceneManager mScenes;
+    MessageQueue mMessages;
+    Templates mTemplates;
+    Random mRandom;
+    Screen mScreen;
+    std::unique_ptr<SettingsStore> mSettings;
+    std::vector<ServiceEntry> mServices;
+
+    std::vector<std::unique_ptr<SceneObject>> mObjects;     // creation order; compacted after destruction
+    std::vector<Component*> mComponents;                    // creation order; null slots until compaction
+    std::vector<Handle<Component>> mPendingCreation;        // added inside a construction scope
+    std::vector<Handle<SceneObject>> mDestroyQueue;
+    std::vector<Handle<Component>> mComponentDestroyQueue;
+    struct DelayedDestroy {
+        Handle<SceneObject> mObject;
+        double mDue = 0.0;
+    };
+    std::vector<DelayedDestroy> mDelayedDestroys;
+    int mConstructionDepth = 0;
+    bool mBuildingPrototype = false;
+    bool mQuitDone = false;
+    bool mHasDeadComponents = false;
+    uint64_t mSceneSerial = 1;
+    static constexpr uint64_t kSurvivorSerial = ~uint64_t{0};
+};
+
+} // namespace hc

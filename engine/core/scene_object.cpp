@@ -1,0 +1,220 @@
+#include "engine/core/scene_object.h"
+
+#include "engine/core/assert.h"
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
+
+namespace hc {
+
+SceneObject::SceneObject(Engine& engine, std::string name) : mEngine(&engine), mName(std::move(name)) {}
+
+SceneObject::~SceneObject() {
+    // Components go first, while the object they point at is still whole.
+    while (!mComponents.empty())
+        mComponents.pop_back();
+}
+
+void SceneObject::SetLayer(int layer) {
+    HC_ASSERT(layer >= 0 && layer < Layers::kCount, "layer number out of range");
+    if (layer >= 0 && layer < Layers::kCount)
+        mLayer = layer;
+}
+
+void SceneObject::SetActive(bool active) {
+    if (mActiveSelf == active)
+        return;
+    mActiveSelf = active;
+    RefreshActiveState(mParent ? mParent->mActiveInHierarchy : true);
+}
+
+void SceneObject::RefreshActiveState(bool parentActive) {
+    const bool nowActive = parentActive && mActiveSelf;
+    if (nowActive == mActiveInHierarchy)
+        return;
+    mActiveInHierarchy = nowActive;
+    // Components are visited by index: an enable hook may add components to this object.
+    for (size_t i = 0; i < mComponents.size(); ++i) {
+        Component& component = *mComponents[i];
+        if (nowActive)
+            mEngine->Activate(component);
+        else
+            mEngine->Deactivate(component);
+    }
+    for (size_t i = 0; i < mChildren.size(); ++i)
+        mChildren[i]->RefreshActiveState(nowActive);
+}
+
+void SceneObject::SetLocalRotation(const Quat& rotation) {
+    const float length = glm::length(rotation);
+    mLocalRotation = length > 0.0f && std::isfinite(length) ? rotation / length : math::Identity();
+}
+
+glm::mat4 SceneObject::GetLocalToWorld() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), mLocalPosition) * glm::mat4_cast(mLocalRotation) *
+                      glm::scale(glm::mat4(1.0f), mLocalScale);
+    return mParent ? mParent->GetLocalToWorld() * local : local;
+}
+
+Vec3 SceneObject::GetPosition() const { return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition; }
+
+void SceneObject::SetPosition(const Vec3& position) {
+    mLocalPosition = mParent ? mParent->InverseTransformPoint(position) : position;
+}
+
+Quat SceneObject::GetRotation() const { return mParent ? mParent->GetRotation() * mLocalRotation : mLocalRotation; }
+
+void SceneObject::SetRotation(const Quat& rotation) {
+    SetLocalRotation(mParent ? glm::inverse(mParent->GetRotation()) * rotation : rotation);
+}
+
+void SceneObject::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
+    SetPosition(position);
+    SetRotation(rotation);
+}
+
+Vec3 SceneObject::GetLossyScale() const { return mParent ? mParent->GetLossyScale() * mLocalScale : mLocalScale; }
+
+Vec3 SceneObject::GetForward() const { return GetRotation() * math::kForward; }
+Vec3 SceneObject::GetRight() const { return GetRotation() * math::kRight; }
+Vec3 SceneObject::GetUp() const { return GetRotation() * math::kUp; }
+
+Vec3 SceneObject::TransformPoint(const Vec3& point) const {
+    return Vec3(GetLocalToWorld() * glm::vec4(point, 1.0f));
+}
+
+Vec3 SceneObject::TransformDirection(const Vec3& direction) const { return GetRotation() * direction; }
+
+Vec3 SceneObject::InverseTransformPoint(const Vec3& point) const {
+    return Vec3(glm::inverse(GetLocalToWorld()) * glm::vec4(point, 1.0f));
+}
+
+Vec3 SceneObject::InverseTransformDirection(const Vec3& direction) const {
+    return glm::inverse(GetRotation()) * direction;
+}
+
+void SceneObject::Rotate(const Vec3& eulerDegrees) {
+    SetLocalRotation(mLocalRotation * math::FromEulerDegrees(eulerDegrees));
+}
+
+void SceneObject::LookAt(const Vec3& point, const Vec3& up) { SetRotation(math::LookRotation(point - GetPosition(), up)); }
+
+void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
+    if (parent == mParent)
+        return;
+    HC_ASSERT(!parent || !parent->IsChildOf(*this), "an object cannot become a child of its own descendant");
+    if (parent && parent->IsChildOf(*this))
+        return;
+
+    const Vec3 worldPosition = GetPosition();
+    const Quat worldRotation = GetRotation();
+    const Vec3 worldScale = GetLossyScale();
+    SceneObject& oldRoot = GetRoot();
+
+    if (mParent) {
+        auto& siblings = mParent->mChildren;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    }
+    mParent = parent;
+    if (parent) {
+        parent->mChildren.push_back(this);
+    } else {
+        // A detached child stays in the scene its tree belonged to.
+        mSceneSerial = oldRoot.mSceneSerial;
+        mSurvivesSceneLoads = oldRoot.mSurvivesSceneLoads;
+    }
+
+    if (keepWorldPose) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        const Vec3 parentScale = parent ? parent->GetLossyScale() : Vec3(1.0f);
+        mLocalScale = Vec3(parentScale.x != 0.0f ? worldScale.x / parentScale.x : worldScale.x,
+                           parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
+                           parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z);
+    }
+    RefreshActiveState(parent ? parent->mActiveInHierarchy : true);
+}
+
+SceneObject& SceneObject::GetRoot() {
+    SceneObject* object = this;
+    while (object->mParent)
+        object = object->mParent;
+    return *object;
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path) const {
+    const SceneObject* current = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        const SceneObject* next = nullptr;
+        for (SceneObject* child : current->mChildren)
+            if (child->mName == name) {
+                next = child;
+                break;
+            }
+        if (!next)
+            return nullptr;
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return current == this ? nullptr : const_cast<SceneObject*>(current);
+}
+
+size_t SceneObject::GetSiblingIndex() const {
+    if (!mParent)
+        return 0;
+    const auto& siblings = mParent->mChildren;
+    return static_cast<size_t>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void SceneObject::SetSiblingIndex(size_t index) {
+    if (!mParent)
+        return;
+    auto& siblings = mParent->mChildren;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(std::min(index, siblings.size())), this);
+}
+
+bool SceneObject::IsChildOf(const SceneObject& other) const {
+    for (const SceneObject* object = this; object; object = object->mParent)
+        if (object == &other)
+            return true;
+    return false;
+}
+
+RectPose& SceneObject::AddRectPose() {
+    if (!mRectPose)
+        mRectPose.emplace();
+    return *mRectPose;
+}
+
+std::vector<Component*> SceneObject::GetAllComponents() const {
+    std::vector<Component*> all;
+    for (const auto& component : mComponents)
+        if (!component->mBeingDestroyed)
+            all.push_back(component.get());
+    return all;
+}
+
+void SceneObject::MarkSurvivesSceneLoads() { GetRoot().mSurvivesSceneLoads = true; }
+
+bool SceneObject::SurvivesSceneLoads() const {
+    const SceneObject* root = this;
+    while (root->mParent)
+        root = root->mParent;
+    return root->mSurvivesSceneLoads;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    component->mObject = this;
+    Component& ref = *component;
+    mComponents.push_back(std::move(component));
+    mEngine->Register(ref);
+}
+
+} // namespace hc

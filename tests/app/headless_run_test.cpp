@@ -1,0 +1,51 @@
+#include "engine/core/engine_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace hc::test {
+namespace {
+
+struct RunResult {
+    int mExitCode = -1;
+    std::string mOutput;
+};
+
+RunResult RunGame(const std::string& arguments) {
+    RunResult result;
+    const std::string command = std::string(HC_APP_PATH) + " " + arguments + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+        result.mOutput += buffer.data();
+    const int status = pclose(pipe);
+    result.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+TEST(HeadlessRun, FiveSecondsAreThreeHundredFramesOfTheChosenScene) {
+    TempDir data;
+    RunResult run = RunGame("--headless --seconds 5 --seed 1 --data-dir " + data.mPath.string());
+    EXPECT_EQ(run.mExitCode, 0) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("ran scene 'Menu' (build index 0): 300 frames, 5.000 s simulated"), std::string::npos)
+        << run.mOutput;
+    EXPECT_TRUE(std::filesystem::exists(data.mPath / "harborcity.log"));
+
+    run = RunGame("--headless --frames 3 --scene GamePlay --data-dir " + data.mPath.string());
+    EXPECT_NE(run.mOutput.find("ran scene 'GamePlay' (build index 2): 3 frames"), std::string::npos) << run.mOutput;
+}
+
+TEST(HeadlessRun, RefusesUnknownScenesAndOptions) {
+    TempDir data;
+    EXPECT_NE(RunGame("--headless --frames 1 --scene Nowhere --data-dir " + data.mPath.string()).mExitCode, 0);
+    EXPECT_NE(RunGame("--no-such-option").mExitCode, 0);
+    EXPECT_NE(RunGame("--log-level loud").mExitCode, 0);
+}
+
+} // namespace
+} // namespace hc::test

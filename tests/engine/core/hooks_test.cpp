@@ -1,0 +1,148 @@
+#include "engine/core/engine_fixture.h"
+#include "engine/log/log.h"
+
+#include <gmock/gmock.h>
+
+#include <stdexcept>
+
+namespace hc::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class Hooks : public EngineFixture {};
+
+TEST_F(Hooks, RunInTickOrderAcrossSeveralPhysicsSteps) {
+    EventLog& log = mEvents;
+    SceneObject& object = mEngine->CreateObject("a");
+    object.AddComponent<RecordingComponent>(log, "a");
+    EXPECT_THAT(log, ElementsAre("a.create", "a.enable"));
+    log.clear();
+
+    mEngine->Tick(0.05); // two and a half physics steps of 0.02 s: two steps this tick
+    EXPECT_THAT(log, ElementsAre("a.first", "a.physics", "a.physics", "a.frame", "a.late"));
+    log.clear();
+    mEngine->Tick(0.01); // the leftover half step and this one make a whole step
+    EXPECT_THAT(log, ElementsAre("a.physics", "a.frame", "a.late"));
+}
+
+TEST_F(Hooks, RunForComponentsInCreationOrderAndSkipDisabledOnes) {
+    EventLog& log = mEvents;
+    SceneObject& object = mEngine->CreateObject("a");
+    object.AddComponent<RecordingComponent>(log, "first");
+    auto& second = object.AddComponent<RecordingComponent>(log, "second");
+    second.SetEnabled(false);
+    Tick();
+    EXPECT_THAT(log, ElementsAre("first.create", "first.enable", "second.create", "second.enable",
+                                 "second.disable", "first.first", "first.frame", "first.late"));
+}
+
+TEST_F(Hooks, HidingAnObjectDisablesItsTreeAndShowingItEnablesItAgain) {
+    EventLog& log = mEvents;
+    SceneObject& parent = mEngine->CreateObject("parent");
+    SceneObject& child = mEngine->CreateObject("child", &parent);
+    child.AddComponent<RecordingComponent>(log, "child").mRecordFrames = false;
+    log.clear();
+
+    parent.SetActive(false);
+    EXPECT_FALSE(child.IsActiveInHierarchy());
+    EXPECT_TRUE(child.IsActiveSelf());
+    parent.SetActive(true);
+    EXPECT_THAT(log, ElementsAre("child.disable", "child.enable"));
+}
+
+TEST_F(Hooks, OnAnInactiveObjectWaitUntilItIsShown) {
+    EventLog& log = mEvents;
+    SceneObject& object = mEngine->CreateObject("hidden");
+    object.SetActive(false);
+    object.AddComponent<RecordingComponent>(log, "c").mRecordFrames = false;
+    Tick();
+    EXPECT_TRUE(log.empty());
+    object.SetActive(true);
+    Tick();
+    EXPECT_THAT(log, ElementsAre("c.create", "c.enable", "c.first"));
+}
+
+class Thrower : public Component {
+public:
+    void OnFrame() override { throw std::runtime_error("boom"); }
+};
+
+class Counter : public Component {
+public:
+    int mFrames = 0;
+    void OnFrame() override { ++mFrames; }
+};
+
+TEST_F(Hooks, AFailingHookIsLoggedWithItsObjectAndTheOthersStillRun) {
+    LogCapture capture;
+    mEngine->CreateObject("bad").AddComponent<Thrower>();
+    auto& counter = mEngine->CreateObject("good").AddComponent<Counter>();
+    Tick();
+    Tick();
+    EXPECT_EQ(counter.mFrames, 2);
+    EXPECT_EQ(capture.Count(LogLevel::Error), 2u);
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "frame hook of hc::test::(anonymous namespace)::Thrower on 'bad'"));
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "boom"));
+}
+
+TEST_F(Hooks, DestroyTakesEffectAtTheEndOfTheTickWithDisableAndDestroyHooks) {
+    EventLog& log = mEvents;
+    SceneObject& parent = mEngine->CreateObject("parent");
+    parent.AddComponent<RecordingComponent>(log, "parent").mRecordFrames = false;
+    SceneObject& child = mEngine->CreateObject("child", &parent);
+    child.AddComponent<RecordingComponent>(log, "child").mRecordFrames = false;
+    Tick();
+    log.clear();
+
+    Handle<SceneObject> parentHandle = parent;
+    Handle<SceneObject> childHandle = child;
+    mEngine->Destroy(parent);
+    EXPECT_TRUE(parentHandle); // still there until the tick ends
+    EXPECT_EQ(mEngine->Find("parent"), nullptr);
+    Tick();
+    EXPECT_FALSE(parentHandle);
+    EXPECT_FALSE(childHandle);
+    EXPECT_THAT(log, ElementsAre("parent.disable", "child.disable", "parent.destroy", "child.destroy"));
+}
+
+TEST_F(Hooks, DelayedDestroyCountsScaledTime) {
+    Handle<SceneObject> object = mEngine->CreateObject("timed");
+    mEngine->Destroy(*object, 1.0f);
+    mEngine->GetTime().SetTimeScale(0.0f);
+    Simulate(2.0);
+    EXPECT_TRUE(object);
+    mEngine->GetTime().SetTimeScale(1.0f);
+    Simulate(0.9);
+    EXPECT_TRUE(object);
+    Simulate(0.2);
+    EXPECT_FALSE(object);
+}
+
+TEST_F(Hooks, ComponentsAddedAndRemovedAtRunTime) {
+    EventLog& log = mEvents;
+    SceneObject& object = mEngine->CreateObject("a");
+    Tick();
+    auto& added = object.AddComponent<RecordingComponent>(log, "late");
+    added.mRecordFrames = false;
+    EXPECT_EQ(object.GetComponent<RecordingComponent>(), &added);
+    Handle<RecordingComponent> handle = added;
+    mEngine->Destroy(added);
+    EXPECT_EQ(object.GetComponent<RecordingComponent>(), nullptr);
+    Tick();
+    EXPECT_FALSE(handle);
+    EXPECT_THAT(log, ElementsAre("late.create", "late.enable", "late.disable", "late.destroy"));
+}
+
+TEST_F(Hooks, QuitHooksRunOnceBeforeObjectsGo) {
+    EventLog& log = mEvents;
+    mEngine->CreateObject("a").AddComponent<RecordingComponent>(log, "a").mRecordFrames = false;
+    Tick();
+    log.clear();
+    mEngine->Quit();
+    mEngine.reset();
+    EXPECT_THAT(log, ElementsAre("a.quit", "a.disable", "a.destroy"));
+}
+
+} // namespace
+} // namespace hc::test
