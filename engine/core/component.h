@@ -11,8 +11,10 @@
 
 namespace hc {
 
+class Collider;
 class Engine;
 class SceneObject;
+struct Contact;
 
 /// Base of everything attached to a scene object. The engine calls the hooks below; each hook call is
 /// isolated, so an exception escaping one is written to the engine log (naming the object and the
@@ -73,6 +75,22 @@ public:
     bool DeclaresOperation(std::string_view name) const;
     /// Calls a declared operation; false when this component does not declare it.
     bool CallOperation(std::string_view name, const std::string& argument);
+
+    // Hooks driven by engine services. Services call them through Engine::RunHook, which isolates
+    // failures like every other hook and skips components that are disabled or being destroyed.
+
+    /// Physics: this object's collider started touching another (after the step that found it).
+    virtual void OnContact(const Contact& contact) { (void)contact; }
+    /// Physics: another collider entered one of this object's trigger volumes (once per entry).
+    virtual void OnTriggerEntry(Collider& other) { (void)other; }
+    /// Physics: a collider that had entered one of this object's trigger volumes left it.
+    virtual void OnTriggerExit(Collider& other) { (void)other; }
+    /// Animation: the IK pass of an animation layer; set IK goals here.
+    virtual void OnIkPass(int layer) { (void)layer; }
+    /// Visibility: a renderer on this object became visible to some enabled camera.
+    virtual void OnBecameVisible() {}
+    /// Visibility: a renderer on this object stopped being visible to every camera.
+    virtual void OnBecameInvisible() {}
 
 protected:
     /// Runs once, when the component first becomes part of an active object (before its enable hook).

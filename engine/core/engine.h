@@ -12,6 +12,7 @@
 #include "engine/settings/settings_store.h"
 #include "engine/time/time.h"
 
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -152,6 +153,24 @@ public:
     Screen& GetScreen() { return mScreen; }
     /// The folder of the settings store and log file.
     const std::filesystem::path& GetDataDirectory() const { return mDataDirectory; }
+
+    /// Runs a service-driven hook of a component (contact, trigger, IK pass, visibility): skipped when the
+    /// component is disabled, inactive or being destroyed; a failure is logged like any hook's.
+    template <class F> void RunHook(Component& component, std::string_view hookName, F&& hook) {
+        if (!component.mCreated || !component.IsActiveAndEnabled() || component.IsBeingDestroyed())
+            return;
+        try {
+            hook();
+        } catch (const std::exception& e) {
+            ReportFailure(component, hookName, e.what());
+        } catch (...) {
+            ReportFailure(component, hookName, "unknown exception");
+        }
+    }
+    /// Every live component in creation order (entries may be null until the end of the tick).
+    const std::vector<Component*>& GetAllComponents() const { return mComponents; }
+    /// True when the object is in a loaded scene (not a prototype, not in an unloaded scene).
+    bool IsInLoadedScene(const SceneObject& object) const { return IsLoaded(object); }
 
     /// Writes an error naming the object and component whose hook, routine or call failed.
     void ReportFailure(const Component& component, std::string_view where, std::string_view what) const;
