@@ -60,9 +60,8 @@ int RunHeadless(const AppOptions& options) {
     }
     engine.Quit();
 
-    std::printf("ran scene '%s' (build index %d): %llu frames, %.3f s simulated\n",
-                scenes.GetActiveName().c_str(), scenes.GetActiveIndex(), static_cast<unsigned long long>(frames),
-                engine.GetTime().GetTime());
+    std::printf("ran scene '%s' (build index %d): %llu frames, %.3f s simulated\n", scenes.GetActiveName().c_str(),
+                scenes.GetActiveIndex(), static_cast<unsigned long long>(frames), engine.GetTime().GetTime());
     std::fflush(stdout);
     return 0;
 }

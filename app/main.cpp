@@ -1,7 +1,6 @@
 #include "app_options.h"
-#include "headless_runner.h"
-
 #include "engine/log/log.h"
+#include "headless_runner.h"
 
 #include <cstdio>
 

@@ -6,8 +6,8 @@
 namespace hc {
 
 /// Called when engine code is misused (a broken precondition). The default handler logs and aborts.
-using AssertHandler = std::function<void(std::string_view expression, std::string_view message, const char* file,
-                                         int line)>;
+using AssertHandler =
+    std::function<void(std::string_view expression, std::string_view message, const char* file, int line)>;
 
 /// Replaces the handler for engine misuse; returns the previous one. Tests install one that throws.
 AssertHandler SetAssertHandler(AssertHandler handler);

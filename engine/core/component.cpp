@@ -4,9 +4,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_name.h"
 
+#include <algorithm>
 #include <cxxabi.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -70,8 +70,8 @@ void Component::CallRepeating(std::string key, float first, float period, std::f
     Engine& engine = GetEngine();
     // A period of zero would fire every frame forever at the same due time; treat it as once per frame.
     const double safePeriod = period > 0.0f ? period : 1e-6;
-    engine.GetScheduler().AddCall(*this, std::move(key), engine.GetTime().GetTime() + std::max(first, 0.0f),
-                                  safePeriod, std::move(fn));
+    engine.GetScheduler().AddCall(*this, std::move(key), engine.GetTime().GetTime() + std::max(first, 0.0f), safePeriod,
+                                  std::move(fn));
 }
 
 void Component::CancelCall(std::string_view key) { GetEngine().GetScheduler().CancelCall(*this, key); }
@@ -85,7 +85,8 @@ bool Component::IsCallPending(std::string_view key) const {
 bool Component::IsAnyCallPending() const { return GetEngine().GetScheduler().IsAnyCallPending(*this); }
 
 void Component::DeclareOperation(std::string name, std::function<void(const std::string&)> operation) {
-    auto existing = std::find_if(mOperations.begin(), mOperations.end(), [&](const auto& op) { return op.first == name; });
+    auto existing =
+        std::find_if(mOperations.begin(), mOperations.end(), [&](const auto& op) { return op.first == name; });
     if (existing != mOperations.end())
         existing->second = std::move(operation);
     else

@@ -5,6 +5,7 @@
 #include "engine/platform/paths.h"
 
 #include <algorithm>
+
 #include <exception>
 
 namespace hc {
@@ -13,17 +14,16 @@ namespace {
 Engine* gCurrent = nullptr;
 
 const char* HookName(int hook) {
-    static constexpr const char* kNames[] = {"creation hook", "enable hook",  "first-frame hook",
+    static constexpr const char* kNames[] = {"creation hook", "enable hook",       "first-frame hook",
                                              "frame hook",    "physics-step hook", "late hook",
-                                             "disable hook",  "destroy hook", "quit hook"};
+                                             "disable hook",  "destroy hook",      "quit hook"};
     return kNames[hook];
 }
 
 } // namespace
 
 Engine::Engine(EngineConfig config)
-    : mConfig(std::move(config)),
-      mDataDirectory(ResolveDataDirectory(mConfig.mDataDirectory)),
+    : mConfig(std::move(config)), mDataDirectory(ResolveDataDirectory(mConfig.mDataDirectory)),
       mScheduler([this](const Component& owner, std::string_view where, std::string_view what) {
           ReportFailure(owner, where, what);
       }),
@@ -472,7 +472,7 @@ void Engine::DeliverMessages() {
             }
         if (!receiver) {
             Log::Warning("message '" + message.mOperation + "' to '" + message.mObject +
-                         "': no component there declares that operation",
+                             "': no component there declares that operation",
                          object);
             continue;
         }

@@ -218,9 +218,9 @@ private:
     std::unique_ptr<SettingsStore> mSettings;
     std::vector<ServiceEntry> mServices;
 
-    std::vector<std::unique_ptr<SceneObject>> mObjects;     // creation order; compacted after destruction
-    std::vector<Component*> mComponents;                    // creation order; null slots until compaction
-    std::vector<Handle<Component>> mPendingCreation;        // added inside a construction scope
+    std::vector<std::unique_ptr<SceneObject>> mObjects; // creation order; compacted after destruction
+    std::vector<Component*> mComponents;                // creation order; null slots until compaction
+    std::vector<Handle<Component>> mPendingCreation;    // added inside a construction scope
     std::vector<Handle<SceneObject>> mDestroyQueue;
     std::vector<Handle<Component>> mComponentDestroyQueue;
     struct DelayedDestroy {

@@ -4,10 +4,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
-
-#include <algorithm>
 
 namespace hc {
 
@@ -83,9 +82,7 @@ Vec3 SceneObject::GetForward() const { return GetRotation() * math::kForward; }
 Vec3 SceneObject::GetRight() const { return GetRotation() * math::kRight; }
 Vec3 SceneObject::GetUp() const { return GetRotation() * math::kUp; }
 
-Vec3 SceneObject::TransformPoint(const Vec3& point) const {
-    return Vec3(GetLocalToWorld() * glm::vec4(point, 1.0f));
-}
+Vec3 SceneObject::TransformPoint(const Vec3& point) const { return Vec3(GetLocalToWorld() * glm::vec4(point, 1.0f)); }
 
 Vec3 SceneObject::TransformDirection(const Vec3& direction) const { return GetRotation() * direction; }
 
@@ -101,7 +98,9 @@ void SceneObject::Rotate(const Vec3& eulerDegrees) {
     SetLocalRotation(mLocalRotation * math::FromEulerDegrees(eulerDegrees));
 }
 
-void SceneObject::LookAt(const Vec3& point, const Vec3& up) { SetRotation(math::LookRotation(point - GetPosition(), up)); }
+void SceneObject::LookAt(const Vec3& point, const Vec3& up) {
+    SetRotation(math::LookRotation(point - GetPosition(), up));
+}
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
     if (parent == mParent)

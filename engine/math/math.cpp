@@ -1,9 +1,9 @@
 #include "engine/math/math.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 
-#include <algorithm>
 #include <cmath>
 
 namespace hc::math {
@@ -175,9 +175,9 @@ Vec3 RotateTowards(const Vec3& current, const Vec3& target, float maxRadiansDelt
     const float angle = glm::radians(Angle(currentDirection, targetDirection));
     const float step = std::clamp(maxRadiansDelta, 0.0f, angle);
     // Snapping on arrival keeps repeated calls from circling the target by rounding error.
-    const Vec3 direction = step == angle ? targetDirection
-                                         : glm::angleAxis(step, TurnAxis(currentDirection, targetDirection)) *
-                                               currentDirection;
+    const Vec3 direction = step == angle
+                               ? targetDirection
+                               : glm::angleAxis(step, TurnAxis(currentDirection, targetDirection)) * currentDirection;
     return direction * MoveTowards(currentLength, targetLength, maxMagnitudeDelta);
 }
 

@@ -63,8 +63,8 @@ private:
         Handle<Component> mOwner;
         const Component* mOwnerAddress = nullptr;
         RoutineWait::Kind mWaitKind = RoutineWait::Kind::None;
-        double mWakeAt = 0.0;       // scaled or unscaled time, by kind
-        uint64_t mWakeFrame = 0;    // frame after which a frame wait ends
+        double mWakeAt = 0.0;    // scaled or unscaled time, by kind
+        uint64_t mWakeFrame = 0; // frame after which a frame wait ends
         std::optional<AsyncOperation> mOperation;
         RoutineId mChild = 0;
         RoutineId mParent = 0;

@@ -33,8 +33,8 @@ TEST_F(Hooks, RunForComponentsInCreationOrderAndSkipDisabledOnes) {
     auto& second = object.AddComponent<RecordingComponent>(log, "second");
     second.SetEnabled(false);
     Tick();
-    EXPECT_THAT(log, ElementsAre("first.create", "first.enable", "second.create", "second.enable",
-                                 "second.disable", "first.first", "first.frame", "first.late"));
+    EXPECT_THAT(log, ElementsAre("first.create", "first.enable", "second.create", "second.enable", "second.disable",
+                                 "first.first", "first.frame", "first.late"));
 }
 
 TEST_F(Hooks, HidingAnObjectDisablesItsTreeAndShowingItEnablesItAgain) {

@@ -1,9 +1,9 @@
 #include "engine/math/math.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -19,9 +19,8 @@ constexpr float kTolerance = 1e-4f;
     if (std::abs(difference.x) <= tolerance && std::abs(difference.y) <= tolerance &&
         std::abs(difference.z) <= tolerance)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not near (" << expected.x << ", " << expected.y << ", "
-                                         << expected.z << ")";
+    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not near ("
+                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
 }
 
 // q and -q are the same rotation, so compare after bringing expected into actual's hemisphere.
@@ -33,8 +32,8 @@ constexpr float kTolerance = 1e-4f;
         std::abs(difference.y) <= tolerance && std::abs(difference.z) <= tolerance)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(w " << actual.w << ", " << actual.x << ", " << actual.y << ", "
-                                         << actual.z << ") is not the rotation (w " << expected.w << ", "
-                                         << expected.x << ", " << expected.y << ", " << expected.z << ")";
+                                         << actual.z << ") is not the rotation (w " << expected.w << ", " << expected.x
+                                         << ", " << expected.y << ", " << expected.z << ")";
 }
 
 ::testing::AssertionResult IsUnit(const Quat& q) {
@@ -98,9 +97,9 @@ TEST_P(LerpAngleTest, InterpolatesTheShorterWayWithTClamped) {
 }
 
 const std::vector<ScalarCase> kLerpAngleCases = {
-    {"HalfwayAcrossZero", 350, 10, 0.5f, 0},      {"HalfwayAcrossZeroBackwards", 10, 350, 0.5f, 0},
-    {"TheShorterWayRound", 0, 270, 0.5f, 315},    {"AQuarterOfTheWay", 0, 100, 0.25f, 25},
-    {"TBelowZeroStaysAtStart", 20, 80, -1, 20},   {"TAboveOneStopsAtEnd", 20, 80, 2, 80},
+    {"HalfwayAcrossZero", 350, 10, 0.5f, 0},    {"HalfwayAcrossZeroBackwards", 10, 350, 0.5f, 0},
+    {"TheShorterWayRound", 0, 270, 0.5f, 315},  {"AQuarterOfTheWay", 0, 100, 0.25f, 25},
+    {"TBelowZeroStaysAtStart", 20, 80, -1, 20}, {"TAboveOneStopsAtEnd", 20, 80, 2, 80},
     {"TAboveOneAcrossZero", 350, 10, 3, 10},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, LerpAngleTest, ::testing::ValuesIn(kLerpAngleCases), CaseName<ScalarCase>);
@@ -111,12 +110,9 @@ TEST_P(MoveTowardsAngleTest, StepsTheShorterWayWithoutOvershooting) {
 }
 
 const std::vector<ScalarCase> kMoveTowardsAngleCases = {
-    {"StepsAcrossZero", 350, 10, 5, 355},
-    {"StepsBackAcrossZero", 10, 350, 5, 5},
-    {"StopsAtTheTarget", 350, 10, 100, 10},
-    {"GoesTheShortWayToAFarLookingTarget", 0, 300, 10, 350},
-    {"ZeroStepStaysPut", 30, 90, 0, 30},
-    {"NegativeStepDoesNotBackAway", 30, 90, -5, 30},
+    {"StepsAcrossZero", 350, 10, 5, 355},   {"StepsBackAcrossZero", 10, 350, 5, 5},
+    {"StopsAtTheTarget", 350, 10, 100, 10}, {"GoesTheShortWayToAFarLookingTarget", 0, 300, 10, 350},
+    {"ZeroStepStaysPut", 30, 90, 0, 30},    {"NegativeStepDoesNotBackAway", 30, 90, -5, 30},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, MoveTowardsAngleTest, ::testing::ValuesIn(kMoveTowardsAngleCases),
                          CaseName<ScalarCase>);
@@ -180,16 +176,12 @@ TEST_P(MoveTowardsPointTest, StaysOnTheSegmentAndNeverOvershoots) {
 }
 
 const std::vector<PointStepCase> kPointStepCases = {
-    {"FarTarget", {0, 0, 0}, {10, 0, 0}, 3},
-    {"DiagonalTarget", {1, 2, 3}, {-4, 6, 9}, 2.5f},
-    {"TargetWithinReach", {1, 1, 1}, {1.5f, 1, 1}, 3},
-    {"TargetExactlyOneStepAway", {0, 0, 0}, {0, 0, 2}, 2},
-    {"AlreadyThere", {2, 2, 2}, {2, 2, 2}, 1},
-    {"ZeroStep", {0, 0, 0}, {0, 5, 0}, 0},
+    {"FarTarget", {0, 0, 0}, {10, 0, 0}, 3},           {"DiagonalTarget", {1, 2, 3}, {-4, 6, 9}, 2.5f},
+    {"TargetWithinReach", {1, 1, 1}, {1.5f, 1, 1}, 3}, {"TargetExactlyOneStepAway", {0, 0, 0}, {0, 0, 2}, 2},
+    {"AlreadyThere", {2, 2, 2}, {2, 2, 2}, 1},         {"ZeroStep", {0, 0, 0}, {0, 5, 0}, 0},
     {"NegativeStep", {0, 0, 0}, {0, 5, 0}, -1},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, MoveTowardsPointTest, ::testing::ValuesIn(kPointStepCases),
-                         CaseName<PointStepCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, MoveTowardsPointTest, ::testing::ValuesIn(kPointStepCases), CaseName<PointStepCase>);
 
 // ---- Directions and angles between them ----
 
@@ -300,8 +292,7 @@ const std::vector<LookCase> kLookAlongUpCases = {
     {"BackwardsAlongAForwardUp", -kForward, kForward},
     {"ZeroUp", Vec3(1, 0, 1), Vec3(0)},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, LookRotationAlongUpTest, ::testing::ValuesIn(kLookAlongUpCases),
-                         CaseName<LookCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, LookRotationAlongUpTest, ::testing::ValuesIn(kLookAlongUpCases), CaseName<LookCase>);
 
 TEST(LookRotation, LookingStraightUpOrDownPitchesWithoutRolling) {
     EXPECT_TRUE(SameRotation(LookRotation(kUp), AngleAxis(-90, kRight)));

@@ -1,9 +1,9 @@
 #include "engine/platform/random.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -163,8 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FloatRangeTest,
                              {"AcrossZero", -2.0f, 3.0f},
                              {"Tiny", -1e-3f, 1e-3f},
                              {"NarrowFarFromZero", 100.0f, 100.01f},
-                             {"WholeFloatRange", -std::numeric_limits<float>::max(),
-                              std::numeric_limits<float>::max()},
+                             {"WholeFloatRange", -std::numeric_limits<float>::max(), std::numeric_limits<float>::max()},
                          }),
                          CaseName<FloatRangeCase>);
 

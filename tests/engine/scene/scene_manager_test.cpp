@@ -12,7 +12,8 @@ class Scenes : public EngineFixture {
 protected:
     Scenes() {
         SceneManager& scenes = mEngine->GetScenes();
-        scenes.AddScene({"Menu", [](Engine& engine, const std::shared_ptr<void>&) { engine.CreateObject("menu"); }, {}});
+        scenes.AddScene(
+            {"Menu", [](Engine& engine, const std::shared_ptr<void>&) { engine.CreateObject("menu"); }, {}});
         scenes.AddScene({"Level",
                          [this](Engine& engine, const std::shared_ptr<void>& prepared) {
                              mSetUpThread = std::this_thread::get_id();

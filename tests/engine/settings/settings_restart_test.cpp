@@ -1,6 +1,5 @@
-#include "engine/settings/settings_store.h"
-
 #include "engine/core/engine_fixture.h"
+#include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

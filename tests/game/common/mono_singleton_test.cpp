@@ -1,6 +1,5 @@
-#include "game/common/mono_singleton.h"
-
 #include "engine/core/engine_fixture.h"
+#include "game/common/mono_singleton.h"
 
 namespace hc::test {
 namespace {
