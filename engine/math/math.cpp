@@ -1,9 +1,9 @@
 #include "engine/math/math.h"
 
-#include <algorithm>
 #include <glm/geometric.hpp>
 #include <glm/mat3x3.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace hc::math {

@@ -1,8 +1,8 @@
 #include "engine/platform/random.h"
 
-#include <algorithm>
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>

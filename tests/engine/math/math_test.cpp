@@ -1,9 +1,9 @@
 #include "engine/math/math.h"
 
-#include <algorithm>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -354,10 +354,17 @@ TEST(FromToRotation, ZeroInputsGiveTheIdentity) {
 
 // ---- Euler angles ----
 
-class EulerRoundTripTest : public ::testing::TestWithParam<Vec3> {};
+struct EulerCase {
+    const char* name;
+    Vec3 degrees;
+};
+
+void PrintTo(const EulerCase& c, std::ostream* os) { *os << c.name; }
+
+class EulerRoundTripTest : public ::testing::TestWithParam<EulerCase> {};
 
 TEST_P(EulerRoundTripTest, GivesBackTheSameAnglesWrappedIntoAFullTurn) {
-    const Vec3 degrees = GetParam();
+    const Vec3 degrees = GetParam().degrees;
     const Vec3 result = ToEulerDegrees(FromEulerDegrees(degrees));
     for (int i = 0; i < 3; ++i) {
         EXPECT_GE(result[i], 0.0f) << "component " << i;
@@ -366,19 +373,20 @@ TEST_P(EulerRoundTripTest, GivesBackTheSameAnglesWrappedIntoAFullTurn) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EulerRoundTripTest,
-                         ::testing::ValuesIn(std::vector<Vec3>{
-                             {0, 0, 0},
-                             {10, 20, 30},
-                             {-10, -20, -30},
-                             {45, 270, -45},
-                             {0, 180, 0},
-                             {60, 0, 180},
-                             {30, 370, 725},
-                             {89, 123, 45},
-                             {-89, -45, 170},
-                             {0, -1e-6f, 0},
-                         }));
+const std::vector<EulerCase> kEulerCases = {
+    {"Level", {0, 0, 0}},
+    {"AllPositive", {10, 20, 30}},
+    {"AllNegative", {-10, -20, -30}},
+    {"MixedSigns", {45, 270, -45}},
+    {"FacingBackwards", {0, 180, 0}},
+    {"UpsideDownRoll", {60, 0, 180}},
+    {"BeyondAFullTurn", {30, 370, 725}},
+    {"NearlyStraightDown", {89, 123, 45}},
+    {"NearlyStraightUp", {-89, -45, 170}},
+    // Wrapping adds 360 to a value this small and lands exactly on 360, outside [0, 360).
+    {"TinyNegativeYaw", {0, -1e-6f, 0}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, EulerRoundTripTest, ::testing::ValuesIn(kEulerCases), CaseName<EulerCase>);
 
 TEST(Euler, AppliesRollFirstThenPitchThenYaw) {
     EXPECT_TRUE(VecNear(FromEulerDegrees({0, 90, 0}) * kForward, kRight));

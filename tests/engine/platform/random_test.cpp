@@ -1,9 +1,9 @@
 #include "engine/platform/random.h"
 
-#include <algorithm>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
