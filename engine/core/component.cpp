@@ -4,9 +4,9 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/type_name.h"
 
-#include <algorithm>
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>

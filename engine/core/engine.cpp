@@ -5,7 +5,6 @@
 #include "engine/platform/paths.h"
 
 #include <algorithm>
-
 #include <exception>
 
 namespace hc {

@@ -4,9 +4,10 @@
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
 
-#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
+
+#include <algorithm>
 
 namespace hc {
 

@@ -191,6 +191,13 @@ public:
     }
     /// Every component attached to this object, in the order they were added.
     std::vector<Component*> GetAllComponents() const;
+    /// Number of attached components, those being destroyed included (walk them with GetComponentAt).
+    size_t GetComponentCount() const { return mComponents.size(); }
+    /// Component by attachment order, null when out of range; lets per-frame service passes walk an
+    /// object without copying its component list.
+    Component* GetComponentAt(size_t index) const {
+        return index < mComponents.size() ? mComponents[index].get() : nullptr;
+    }
 
     /// Keeps this object's tree when another scene is loaded (applies to the root of the tree).
     void MarkSurvivesSceneLoads();

@@ -2,11 +2,11 @@
 
 #include "engine/core/scene_object.h"
 
-#include <algorithm>
 #include <spdlog/logger.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <memory>
@@ -171,17 +171,11 @@ bool ParseLogLevel(std::string_view text, LogLevel& level) {
     return true;
 }
 
-void Log::Info(std::string_view message, const SceneObject* context) {
-    Write(LogLevel::Info, message, context);
-}
+void Log::Info(std::string_view message, const SceneObject* context) { Write(LogLevel::Info, message, context); }
 
-void Log::Warning(std::string_view message, const SceneObject* context) {
-    Write(LogLevel::Warning, message, context);
-}
+void Log::Warning(std::string_view message, const SceneObject* context) { Write(LogLevel::Warning, message, context); }
 
-void Log::Error(std::string_view message, const SceneObject* context) {
-    Write(LogLevel::Error, message, context);
-}
+void Log::Error(std::string_view message, const SceneObject* context) { Write(LogLevel::Error, message, context); }
 
 void Log::Write(LogLevel level, std::string_view message, const SceneObject* context) {
     // Off is a threshold, not a severity; a line "at Off" has no meaning and is dropped.
@@ -195,25 +189,15 @@ void Log::Write(LogLevel level, std::string_view message, const SceneObject* con
     state.Logger()->log(ToSpdlog(level), "{}", LineText(record, context != nullptr));
 }
 
-void Log::SetLogFile(const std::filesystem::path& file) {
-    LogState::Get().SetFile(file);
-}
+void Log::SetLogFile(const std::filesystem::path& file) { LogState::Get().SetFile(file); }
 
-void Log::SetLevel(LogLevel level) {
-    LogState::Get().SetLevel(level);
-}
+void Log::SetLevel(LogLevel level) { LogState::Get().SetLevel(level); }
 
-LogLevel Log::GetLevel() {
-    return LogState::Get().GetLevel();
-}
+LogLevel Log::GetLevel() { return LogState::Get().GetLevel(); }
 
-void Log::Flush() {
-    LogState::Get().Logger()->flush();
-}
+void Log::Flush() { LogState::Get().Logger()->flush(); }
 
-LogCapture::LogCapture() : mState(new State) {
-    LogState::Get().AddCapture(&mState->mBuffer);
-}
+LogCapture::LogCapture() : mState(new State) { LogState::Get().AddCapture(&mState->mBuffer); }
 
 LogCapture::~LogCapture() {
     LogState::Get().RemoveCapture(&mState->mBuffer);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <glm/vec3.hpp>
+
 #include <cstdint>
 #include <random>
-
-#include <glm/vec3.hpp>
 
 namespace hc {
 

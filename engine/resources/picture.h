@@ -12,13 +12,21 @@ namespace hc {
 /// change once made; UI images and renderers point at them.
 class Picture {
 public:
-    /// A picture from raw pixels (width * height * 4 bytes); null when the sizes do not match.
+    /// Largest width and largest height a decoded picture may have.
+    static constexpr int kMaxSide = 4096;
+
+    /// A picture from raw pixels (width * height * 4 bytes); null when a side is not positive or the sizes
+    /// do not match.
     static std::shared_ptr<const Picture> FromRgba(std::string name, int width, int height, std::vector<uint8_t> rgba);
-    /// Decodes PNG, JPEG or another common format from memory; null (with one error line) when the bytes
-    /// are not a picture.
+    /// Decodes a PNG or JPEG from memory; null (with one error line) when the bytes are neither, are damaged
+    /// or claim more than kMaxSide pixels on a side.
     static std::shared_ptr<const Picture> Decode(std::string name, std::span<const uint8_t> bytes);
-    /// Loads and decodes a picture file; null (with one error line) when missing or not a picture.
-    static std::shared_ptr<const Picture> LoadFile(const std::string& path);
+    /// Decode without logging, safe on any thread: null with the reason in error on failure.
+    static std::shared_ptr<const Picture> TryDecode(std::string name, std::span<const uint8_t> bytes,
+                                                    std::string& error);
+    /// Loads and decodes a picture file, named after the file unless a name is given; null (with one error
+    /// line) when missing or not a picture.
+    static std::shared_ptr<const Picture> LoadFile(const std::string& path, std::string name = {});
 
     /// Width in pixels.
     int GetWidth() const { return mWidth; }

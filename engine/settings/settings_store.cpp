@@ -2,9 +2,9 @@
 
 #include "engine/log/log.h"
 
-#include <algorithm>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <system_error>
@@ -46,9 +46,7 @@ int StepOnce(sqlite3_stmt* statement) {
 }
 
 /// Runs one statement that needs no parameters and returns no rows of interest.
-int Exec(sqlite3* db, const char* sql) {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
+int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 /// Runs a single-row pragma and returns its first column as text (empty when it gave no row).
 int QueryText(sqlite3* db, const char* sql, std::string& out) {
@@ -161,9 +159,7 @@ SettingsStore::SettingsStore(std::filesystem::path file) : mPath(std::move(file)
                " and started with default settings");
 }
 
-SettingsStore::~SettingsStore() {
-    CloseDatabase();
-}
+SettingsStore::~SettingsStore() { CloseDatabase(); }
 
 int SettingsStore::OpenDatabase(std::string& failure) {
     auto fail = [&](int result) {

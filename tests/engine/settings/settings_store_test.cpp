@@ -1,12 +1,12 @@
 #include "engine/log/log.h"
 #include "engine/settings/settings_store.h"
 
-#include <climits>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>

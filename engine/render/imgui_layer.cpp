@@ -1,0 +1,82 @@
+#include "engine/render/imgui_layer.h"
+
+#include "engine/log/log.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <imgui/backends/imgui_impl_opengl3.h>
+#include <imgui/backends/imgui_impl_sdl.h>
+
+#include <filesystem>
+
+namespace hc {
+namespace {
+
+// Index of the Simplified Chinese face inside the Noto Sans CJK collection.
+constexpr int kSimplifiedChineseFace = 2;
+constexpr float kFontPixels = 28.0f;
+
+} // namespace
+
+std::string FindUiFont() {
+    for (const char* path : {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+                             "/usr/share/fonts/opentype/noto/NotoSansCJKsc-Regular.otf"})
+        if (std::filesystem::exists(path))
+            return path;
+    return {};
+}
+
+ImGuiLayer::ImGuiLayer(SDL_Window* window, void* glContext, const std::string& glyphText) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no imgui.ini next to the player's working folder
+    ImGui::StyleColorsDark();
+    ImGui::GetStyle().WindowBorderSize = 0.0f;
+    ImGui::GetStyle().WindowPadding = ImVec2(0, 0);
+
+    mFontPath = FindUiFont();
+    if (!mFontPath.empty()) {
+        ImFontGlyphRangesBuilder builder;
+        builder.AddRanges(io.Fonts->GetGlyphRangesDefault());
+        builder.AddText(glyphText.c_str());
+        static ImVector<ImWchar> ranges; // ImGui keeps a pointer to the ranges until the atlas is built
+        ranges.clear();
+        builder.BuildRanges(&ranges);
+        ImFontConfig config;
+        config.FontNo = kSimplifiedChineseFace;
+        config.OversampleH = 1; // the atlas for a few thousand CJK glyphs stays small this way
+        if (!io.Fonts->AddFontFromFileTTF(mFontPath.c_str(), kFontPixels, &config, ranges.Data)) {
+            Log::Warning("UI font '" + mFontPath + "' could not be loaded; Chinese text will not show");
+            mFontPath.clear();
+        }
+    } else {
+        Log::Warning("no CJK font installed (fonts-noto-cjk); Chinese text will not show");
+    }
+    if (mFontPath.empty())
+        io.Fonts->AddFontDefault();
+
+    ImGui_ImplSDL2_InitForOpenGL(window, glContext);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+ImGuiLayer::~ImGuiLayer() {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+void ImGuiLayer::HandleEvent(const SDL_Event& event) { ImGui_ImplSDL2_ProcessEvent(&event); }
+
+void ImGuiLayer::BeginFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+}
+
+void ImGuiLayer::EndFrame() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+} // namespace hc

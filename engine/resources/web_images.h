@@ -1,0 +1,110 @@
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/engine_service.h"
+#include "engine/core/handle.h"
+#include "engine/resources/picture.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace hc {
+
+/// Limits of a web image download.
+struct WebImageOptions {
+    /// Downloads running at the same time; further requests wait their turn.
+    int mWorkerCount = 4;
+    /// Whole transfer, redirects included, in seconds.
+    long mTimeoutSeconds = 10;
+    /// A transfer slower than this many bytes per second ...
+    long mLowSpeedBytesPerSecond = 512;
+    /// ... for this many seconds in a row is abandoned.
+    long mLowSpeedSeconds = 5;
+    /// Redirects followed before giving up.
+    long mMaxRedirects = 3;
+    /// Largest body accepted, in bytes.
+    size_t mMaxBodyBytes = size_t{4} * 1024 * 1024;
+};
+
+/// Outcome of one web image request.
+struct WebImageResult {
+    /// The URL as requested.
+    std::string mUrl;
+    /// The picture, or null on failure.
+    PictureRef mPicture;
+    /// Why there is no picture; empty on success.
+    std::string mError;
+};
+
+/// Called on the main thread, at the start of a tick, when a request completes.
+using WebImageCallback = std::function<void(const WebImageResult& result)>;
+
+/// Downloads PNG and JPEG pictures over http and https on worker threads without holding up the frame.
+/// Only http and https are followed (redirects included), with at most mMaxRedirects redirects, a total
+/// timeout, a low-speed limit, a body cap and the picture size cap of Picture. Completions, picture or
+/// error text, are delivered on the main thread at the start of a tick; a failure also writes one warning.
+/// Requests still running when the service goes are abandoned and their callbacks never run.
+class WebImages : public EngineService {
+public:
+    /// Starts no threads until the first request.
+    explicit WebImages(WebImageOptions options = {});
+    /// Aborts running transfers and joins the workers; returns within about a second even when a server
+    /// is trickling data.
+    ~WebImages() override;
+    WebImages(const WebImages&) = delete;
+    WebImages& operator=(const WebImages&) = delete;
+
+    /// Requests a picture; done runs on the main thread when it arrives or fails. Main thread only.
+    void Request(std::string url, WebImageCallback done);
+    /// Like Request, but done is skipped when owner has been destroyed by the time the result arrives.
+    void Request(std::string url, Component& owner, WebImageCallback done);
+    /// Requests made and not yet delivered.
+    size_t GetPendingCount() const { return mWaiting.size(); }
+
+    /// Delivers completed requests; callbacks may make new requests.
+    void OnTickStart() override;
+
+private:
+    struct Job {
+        uint64_t mId = 0;
+        std::string mUrl;
+    };
+    struct Waiting {
+        std::string mUrl;
+        WebImageCallback mDone;
+        Handle<Component> mOwner;
+        bool mHasOwner = false;
+    };
+    struct Done {
+        uint64_t mId = 0;
+        PictureRef mPicture;
+        std::string mError;
+    };
+
+    void Enqueue(std::string url, Waiting waiting);
+    void WorkerLoop();
+    /// Downloads and decodes one URL on a worker thread.
+    Done Fetch(const Job& job) const;
+
+    WebImageOptions mOptions;
+    uint64_t mNextId = 1;
+    std::unordered_map<uint64_t, Waiting> mWaiting; // main thread only: callbacks never reach the workers
+    std::vector<std::thread> mWorkers;
+
+    std::mutex mMutex; // guards mQueue and mDone
+    std::condition_variable mWake;
+    std::deque<Job> mQueue;
+    std::vector<Done> mDone;
+    std::atomic<bool> mStopping{false};
+};
+
+} // namespace hc

@@ -1,0 +1,108 @@
+#include "engine/log/log.h"
+#include "engine/resources/picture.h"
+#include "test_pictures.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace hc::test {
+namespace {
+
+std::vector<uint8_t> Bytes(std::string_view text) { return {text.begin(), text.end()}; }
+
+/// A BMP: a format SDL_image could decode, but not one the game accepts.
+std::vector<uint8_t> SomeBmp() {
+    std::vector<uint8_t> pixels = PatternPixels(2, 2);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 2, 2, 32, 8, SDL_PIXELFORMAT_RGBA32);
+    std::vector<uint8_t> buffer(4096);
+    SDL_RWops* stream = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    SDL_SaveBMP_RW(surface, stream, 0);
+    buffer.resize(static_cast<size_t>(SDL_RWtell(stream)));
+    SDL_RWclose(stream);
+    SDL_FreeSurface(surface);
+    return buffer;
+}
+
+TEST(Picture, PngDecodesToItsExactRgbaPixelsWithoutAnyDisplay) {
+    // Decoding must not need a video subsystem: nothing here initialises SDL.
+    unsetenv("DISPLAY");
+    PictureRef picture = Picture::Decode("pattern", PatternPng(5, 3));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetName(), "pattern");
+    EXPECT_EQ(picture->GetWidth(), 5);
+    EXPECT_EQ(picture->GetHeight(), 3);
+    EXPECT_EQ(picture->GetPixels(), PatternPixels(5, 3));
+}
+
+TEST(Picture, JpegDecodesToOpaquePixelsCloseToTheOriginal) {
+    PictureRef picture = Picture::Decode("pattern", PatternJpeg(8, 8));
+    ASSERT_NE(picture, nullptr);
+    ASSERT_EQ(picture->GetWidth(), 8);
+    ASSERT_EQ(picture->GetHeight(), 8);
+    const std::vector<uint8_t> expected = PatternPixels(8, 8);
+    const std::vector<uint8_t>& pixels = picture->GetPixels();
+    ASSERT_EQ(pixels.size(), expected.size());
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (i % 4 == 3)
+            EXPECT_EQ(pixels[i], 255) << "alpha of pixel " << i / 4;
+        else
+            EXPECT_NEAR(pixels[i], expected[i], 24) << "channel " << i % 4 << " of pixel " << i / 4;
+    }
+}
+
+TEST(Picture, AcceptsPicturesUpToTheSideLimit) {
+    PictureRef picture = Picture::Decode("wide", PatternPng(Picture::kMaxSide, 2));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), Picture::kMaxSide);
+}
+
+TEST(Picture, FromRgbaRefusesPixelCountsThatDoNotMatchTheSize) {
+    EXPECT_NE(Picture::FromRgba("ok", 2, 1, std::vector<uint8_t>(8)), nullptr);
+    EXPECT_EQ(Picture::FromRgba("short", 2, 1, std::vector<uint8_t>(7)), nullptr);
+    EXPECT_EQ(Picture::FromRgba("empty", 0, 0, {}), nullptr);
+    EXPECT_EQ(Picture::FromRgba("negative", -1, -4, std::vector<uint8_t>(16)), nullptr);
+}
+
+struct RefusedPicture {
+    std::string mName;
+    std::vector<uint8_t> mBytes;
+    std::string mReason; ///< part of the error line
+};
+
+class PictureRefuses : public ::testing::TestWithParam<RefusedPicture> {};
+
+TEST_P(PictureRefuses, WithOneErrorLine) {
+    LogCapture log;
+    EXPECT_EQ(Picture::Decode("bad", GetParam().mBytes), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, GetParam().mReason)) << log.Records().at(0).mMessage;
+}
+
+std::vector<RefusedPicture> RefusedPictures() {
+    std::vector<uint8_t> truncatedPng = PatternPng(16, 16);
+    truncatedPng.resize(40);
+    return {
+        {"Empty", {}, "not a PNG or JPEG"},
+        {"Text", Bytes("<html>not found</html>"), "not a PNG or JPEG"},
+        {"Bmp", SomeBmp(), "not a PNG or JPEG"},
+        {"PngSignatureOnly", Bytes("\x89PNG\r\n\x1a\n"), "no image header"},
+        {"TruncatedPng", truncatedPng, "cannot decode PNG"},
+        {"PngOf10000By10000", PngClaimingSize(10000, 10000), "10000 x 10000"},
+        {"PngOneTooWide", PngClaimingSize(Picture::kMaxSide + 1, 1), "4097 x 1"},
+        {"PngOfNoPixels", PngClaimingSize(0, 5), "0 x 5"},
+        {"PngOfFourBillionRows", PngClaimingSize(1, 0xFFFFFFFFu), "1 x 4294967295"},
+        {"JpegOf5000By5000", JpegClaimingSize(5000, 5000), "5000 x 5000"},
+        {"JpegWithoutFrame", Bytes("\xFF\xD8\xFF\xD9"), "no frame header"},
+        {"JpegWithBrokenSegment", Bytes("\xFF\xD8\xFF\xE0\x00"), "no frame header"},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Picture, PictureRefuses, ::testing::ValuesIn(RefusedPictures()),
+                         [](const auto& param) { return param.param.mName; });
+
+} // namespace
+} // namespace hc::test
