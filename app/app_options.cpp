@@ -25,10 +25,25 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
             LogLevel level;
             return ParseLogLevel(text, level) ? std::string() : "unknown log level '" + text + "'";
         });
+    cli.add_option("--width", options.mWidth, "Window width in pixels")
+        ->capture_default_str()
+        ->check(CLI::Range(64, 16384));
+    cli.add_option("--height", options.mHeight, "Window height in pixels")
+        ->capture_default_str()
+        ->check(CLI::Range(64, 16384));
+    cli.add_flag("--fullscreen", options.mFullscreen, "Fill the screen");
+    cli.add_flag("--vsync,!--no-vsync", options.mVsync, "Wait for the display between frames (default on)");
+    cli.add_flag("--no-sound", options.mNoSound, "Play no sound");
+    cli.add_option("--screenshot", options.mScreenshot,
+                   "Draw the frames given by --frames (default 1), write the window as a PNG to this file and quit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return cli.exit(e);
+    }
+    if (!options.mScreenshot.empty() && options.mHeadless) {
+        std::cerr << "harborcity: --screenshot needs a window; leave out --headless\n";
+        return 2;
     }
     return std::nullopt;
 }

@@ -16,6 +16,12 @@ struct AppOptions {
     std::filesystem::path mDataDirectory;
     std::optional<uint64_t> mSeed;
     std::string mLogLevel = "info";
+    int mWidth = 1280;
+    int mHeight = 720;
+    bool mFullscreen = false;
+    bool mVsync = true;
+    bool mNoSound = false;
+    std::filesystem::path mScreenshot;
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, version, bad

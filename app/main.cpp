@@ -1,8 +1,7 @@
 #include "app_options.h"
 #include "engine/log/log.h"
 #include "headless_runner.h"
-
-#include <cstdio>
+#include "window_runner.h"
 
 int main(int argc, char** argv) {
     hc::app::AppOptions options;
@@ -13,9 +12,5 @@ int main(int argc, char** argv) {
     hc::ParseLogLevel(options.mLogLevel, level);
     hc::Log::SetLevel(level);
 
-    if (!options.mHeadless) {
-        // The windowed front end is a separate piece of the build; until it is present, say so plainly.
-        std::fprintf(stderr, "harborcity: this build has no window front end yet; running headless\n");
-    }
-    return hc::app::RunHeadless(options);
+    return options.mHeadless ? hc::app::RunHeadless(options) : hc::app::RunWindowed(options);
 }

@@ -1,5 +1,6 @@
 #include "content/scenes.h"
 
+#include "content/demo_scene.h"
 #include "engine/core/engine.h"
 #include "game/common/tags.h"
 
@@ -25,6 +26,8 @@ void RegisterScenes(Engine& engine) {
     scenes.AddScene(Placeholder("Menu"));
     scenes.AddScene(Placeholder("StartScene"));
     scenes.AddScene(Placeholder("GamePlay"));
+    // Past the game's own scenes: reachable by name only.
+    scenes.AddScene(MakeDemoScene());
 }
 
 } // namespace hc::content

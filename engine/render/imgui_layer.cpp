@@ -6,8 +6,11 @@
 #include <imgui.h>
 #include <imgui/backends/imgui_impl_opengl3.h>
 #include <imgui/backends/imgui_impl_sdl.h>
+#include <imgui_internal.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace hc {
 namespace {
@@ -15,6 +18,30 @@ namespace {
 // Index of the Simplified Chinese face inside the Noto Sans CJK collection.
 constexpr int kSimplifiedChineseFace = 2;
 constexpr float kFontPixels = 28.0f;
+
+// Says whether the font has a glyph for every character the texts may show; a missing one would be drawn
+// as the font's replacement box.
+void ReportGlyphCoverage(const ImFont& font, const std::string& text) {
+    std::set<ImWchar> wanted;
+    const char* cursor = text.c_str();
+    const char* const end = cursor + text.size();
+    while (cursor < end) {
+        unsigned int c = 0;
+        const int length = ImTextCharFromUtf8(&c, cursor, end);
+        cursor += length > 0 ? length : 1;
+        if (c >= 0x20 && c != 0x7F && c <= 0xFFFF && c != 0xFEFF && c != 0xFFFD)
+            wanted.insert(static_cast<ImWchar>(c));
+    }
+    size_t missing = 0;
+    for (const ImWchar c : wanted)
+        if (!font.FindGlyphNoFallback(c))
+            ++missing;
+    if (missing == 0)
+        Log::Info("UI font: glyphs for all " + std::to_string(wanted.size()) + " characters of the game's texts");
+    else
+        Log::Warning("UI font: " + std::to_string(missing) + " of " + std::to_string(wanted.size()) +
+                     " characters of the game's texts have no glyph");
+}
 
 } // namespace
 
@@ -55,6 +82,8 @@ ImGuiLayer::ImGuiLayer(SDL_Window* window, void* glContext, const std::string& g
     }
     if (mFontPath.empty())
         io.Fonts->AddFontDefault();
+    io.Fonts->Build();
+    ReportGlyphCoverage(*io.Fonts->Fonts[0], glyphText);
 
     ImGui_ImplSDL2_InitForOpenGL(window, glContext);
     ImGui_ImplOpenGL3_Init("#version 330 core");

@@ -31,7 +31,7 @@ ShapeMeshes::Kind MeshOf(RenderShape shape) {
 
 void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
-    glClearColor(mLighting.mFogColour.r, mLighting.mFogColour.g, mLighting.mFogColour.b, 1.0f);
+    glClearColor(mLighting.mFogColour.x, mLighting.mFogColour.y, mLighting.mFogColour.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     const Camera* camera = Camera::FindMain(engine);

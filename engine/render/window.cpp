@@ -6,11 +6,22 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace hc {
 
 std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& error) {
+    // Without a display server SDL may still find a frame buffer device or a dummy driver and fail later
+    // in a way that says less; a desktop run needs X11 or Wayland.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if ((!x11 || !*x11) && (!wayland || !*wayland) && (!driver || !*driver)) {
+        error = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display could be opened (") + SDL_GetError() + ")";
         return nullptr;

@@ -1,0 +1,176 @@
+// Runs the game in a real window on a virtual X server (Xvfb, Mesa's software renderer) and looks at the
+// screenshots it writes.
+#include "engine/core/engine_fixture.h"
+#include "engine/resources/picture.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace hc::test {
+namespace {
+
+struct RunResult {
+    int mExitCode = -1;
+    std::string mOutput;
+};
+
+// One X server for the whole suite, on a display number no one else uses.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        for (int number = 90 + static_cast<int>(getpid() % 100); number < 400; ++number) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+            if (std::filesystem::exists(socket) || std::filesystem::exists(lock))
+                continue;
+            mPid = fork();
+            if (mPid == 0) {
+                const std::string display = ":" + std::to_string(number);
+                execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+                       static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            for (int i = 0; i < 100 && !std::filesystem::exists(socket); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (std::filesystem::exists(socket)) {
+                mDisplay = ":" + std::to_string(number);
+                return;
+            }
+            Stop();
+        }
+    }
+    ~VirtualDisplay() { Stop(); }
+    const std::string& GetDisplay() const { return mDisplay; }
+
+private:
+    void Stop() {
+        if (mPid > 0) {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+            mPid = -1;
+        }
+    }
+    pid_t mPid = -1;
+    std::string mDisplay;
+};
+
+class WindowRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sDisplay = new VirtualDisplay(); }
+    static void TearDownTestSuite() {
+        delete sDisplay;
+        sDisplay = nullptr;
+    }
+
+    void SetUp() override {
+        if (sDisplay->GetDisplay().empty())
+            GTEST_FAIL() << "Xvfb did not start (scripts/setup installs it)";
+    }
+
+    RunResult Run(const std::string& arguments, const std::string& environment = {}) const {
+        RunResult result;
+        const std::string command = "env DISPLAY=" + sDisplay->GetDisplay() + " " + environment + " " + HC_APP_PATH +
+                                    " --no-sound --data-dir " + mData.mPath.string() + " " + arguments + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        if (!pipe)
+            return result;
+        std::array<char, 512> buffer{};
+        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
+            result.mOutput += buffer.data();
+        const int status = pclose(pipe);
+        result.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    PictureRef Screenshot(const std::string& arguments, const std::string& environment = {}) {
+        const std::filesystem::path file = mData.mPath / "shot.png";
+        std::filesystem::remove(file);
+        mLast = Run("--screenshot " + file.string() + " " + arguments, environment);
+        EXPECT_EQ(mLast.mExitCode, 0) << mLast.mOutput;
+        return std::filesystem::exists(file) ? Picture::LoadFile(file.string()) : nullptr;
+    }
+
+    TempDir mData;
+    RunResult mLast;
+    static VirtualDisplay* sDisplay;
+};
+
+VirtualDisplay* WindowRun::sDisplay = nullptr;
+
+uint32_t PixelAt(const Picture& picture, int x, int y) {
+    const uint8_t* p =
+        &picture
+             .GetPixels()[(static_cast<size_t>(y) * static_cast<size_t>(picture.GetWidth()) + static_cast<size_t>(x)) *
+                          4];
+    return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+}
+
+// Share of the picture taken by its most common colour, and the number of colours.
+std::pair<double, size_t> ColourSpread(const Picture& picture) {
+    std::map<uint32_t, size_t> counts;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+        for (int x = 0; x < picture.GetWidth(); ++x)
+            ++counts[PixelAt(picture, x, y)];
+    size_t most = 0;
+    for (const auto& [colour, count] : counts)
+        most = std::max(most, count);
+    return {static_cast<double>(most) / (static_cast<double>(picture.GetWidth()) * picture.GetHeight()), counts.size()};
+}
+
+void ExpectNotBlank(const PictureRef& picture, const std::string& output) {
+    ASSERT_NE(picture, nullptr) << output;
+    EXPECT_EQ(picture->GetWidth(), 1280);
+    EXPECT_EQ(picture->GetHeight(), 720);
+    const auto [share, colours] = ColourSpread(*picture);
+    EXPECT_LT(share, 0.9) << "one colour covers most of the window";
+    EXPECT_GT(colours, 50u) << "the window shows hardly anything";
+}
+
+TEST_F(WindowRun, TheMenuIsDrawnInEnglishAndInChinese) {
+    const PictureRef english = Screenshot("--scene 0 --frames 10", "LANG=en_US.UTF-8 LC_ALL=");
+    ExpectNotBlank(english, mLast.mOutput);
+    // Every character the game's texts use has a glyph in the font: none is drawn as the missing-glyph box.
+    EXPECT_NE(mLast.mOutput.find("UI font: glyphs for all"), std::string::npos) << mLast.mOutput;
+
+    const PictureRef chinese = Screenshot("--scene 0 --frames 10", "LANG=zh_CN.UTF-8 LC_ALL=");
+    ExpectNotBlank(chinese, mLast.mOutput);
+    EXPECT_NE(mLast.mOutput.find("UI font: glyphs for all"), std::string::npos) << mLast.mOutput;
+    ASSERT_TRUE(english && chinese);
+    EXPECT_NE(english->GetPixels(), chinese->GetPixels()) << "the language made no difference on screen";
+}
+
+TEST_F(WindowRun, TheDemoBodiesComeToRestOnThePlane) {
+    // Just after the start the bodies are still in the air, above the far edge of the plane; two seconds
+    // later the band of sky between the title and the horizon is clear.
+    auto skyIsClear = [](const Picture& picture) {
+        for (int y = 110; y < 230; ++y) {
+            for (int x = 0; x < picture.GetWidth(); ++x) {
+                const uint32_t c = PixelAt(picture, x, y);
+                const int r = static_cast<int>(c >> 16), b = static_cast<int>(c & 0xFF);
+                if (b < r + 20)
+                    return false;
+            }
+        }
+        return true;
+    };
+    const PictureRef early = Screenshot("--scene demo --frames 10");
+    ASSERT_NE(early, nullptr) << mLast.mOutput;
+    EXPECT_FALSE(skyIsClear(*early));
+    const PictureRef late = Screenshot("--scene demo --frames 120");
+    ExpectNotBlank(late, mLast.mOutput);
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(skyIsClear(*late));
+}
+
+} // namespace
+} // namespace hc::test
