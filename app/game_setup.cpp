@@ -32,13 +32,9 @@ std::unique_ptr<Engine> CreateGame(const AppOptions& options, RunMode mode) {
     config.mLogToFile = true;
     auto engine = std::make_unique<Engine>(config);
 
-    // TODO(lead): replace with the standard service set once it lands.
-    (void)mode;
-    engine->AddService<Input>();
-    engine->AddService<Visibility>(*engine);
-    engine->AddService<Animation>(*engine);
-    engine->AddService<Resources>();
-    engine->AddService<WebImages>();
+    StandardServiceOptions services;
+    services.mSound = mode == RunMode::Window && !options.mNoSound ? SoundOutput::Device : SoundOutput::Silent;
+    AddStandardServices(*engine, services);
     content::RegisterScenes(*engine);
 
     SceneManager& scenes = engine->GetScenes();

@@ -12,7 +12,7 @@
 #include <vector>
 
 // Every heap allocation of this process goes through here, so a benchmark can count the ones its loop
-// makes. Aligned forms are left to the library; nothing on the measured paths asks for them.
+// makes. The aligned forms are replaced too: the library's own versions would bypass the counter.
 namespace {
 std::atomic<long> gAllocations{0};
 
@@ -22,14 +22,30 @@ void* CountedAllocate(std::size_t size) {
         return memory;
     throw std::bad_alloc();
 }
+
+void* CountedAllocateAligned(std::size_t size, std::align_val_t alignment) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    const auto align = static_cast<std::size_t>(alignment);
+    // aligned_alloc wants a size that is a multiple of the alignment.
+    const std::size_t rounded = (size + align - 1) / align * align;
+    if (void* memory = std::aligned_alloc(align, rounded ? rounded : align))
+        return memory;
+    throw std::bad_alloc();
+}
 } // namespace
 
 void* operator new(std::size_t size) { return CountedAllocate(size); }
 void* operator new[](std::size_t size) { return CountedAllocate(size); }
+void* operator new(std::size_t size, std::align_val_t alignment) { return CountedAllocateAligned(size, alignment); }
+void* operator new[](std::size_t size, std::align_val_t alignment) { return CountedAllocateAligned(size, alignment); }
 void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 
 namespace hc {
 namespace {

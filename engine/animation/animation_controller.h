@@ -18,9 +18,13 @@ enum class IkGoal { LeftHand, RightHand, LeftFoot, RightFoot };
 
 /// Where an IK goal pulls its limb and how strongly (weights 0 to 1; 0 leaves the animated pose).
 struct IkGoalState {
+    /// World position the limb reaches for.
     Vec3 mPosition{0.0f};
+    /// World rotation the limb turns to.
     Quat mRotation = math::Identity();
+    /// How strongly the position is reached, 0 to 1.
     float mPositionWeight = 0.0f;
+    /// How strongly the rotation is taken, 0 to 1.
     float mRotationWeight = 0.0f;
 };
 

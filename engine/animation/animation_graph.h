@@ -18,10 +18,13 @@ enum class AnimationTest {
     TriggerSet ///< a trigger parameter is set; taking the transition consumes it
 };
 
+// The definitions below are written with designated initialisers in set-up code; every member has an
+// initialiser so that any of them may be left out.
+
 /// One condition of a transition.
 struct AnimationCondition {
     /// Name of the parameter it reads.
-    std::string mParameter;
+    std::string mParameter{};
     /// What it checks.
     AnimationTest mTest = AnimationTest::TriggerSet;
     /// The value compared with (bools as 0 or 1).
@@ -44,15 +47,15 @@ struct AnimationEvent {
     /// Normalised time in the state, 0 (start) to 1 (end).
     float mTime = 0.0f;
     /// Operation called on the first component of the object that declares it.
-    std::string mOperation;
+    std::string mOperation{};
     /// Text handed to the operation.
-    std::string mArgument;
+    std::string mArgument{};
 };
 
 /// Definition of one state of a layer.
 struct AnimationStateDef {
     /// Name, unique within its layer.
-    std::string mName;
+    std::string mName{};
     /// Length in seconds at speed 1 (positive).
     float mLength = 1.0f;
     /// Speed factor of the state (0 holds it still; negative values count as 0).
@@ -60,17 +63,17 @@ struct AnimationStateDef {
     /// Whether the state starts over when it reaches its end.
     bool mLoop = true;
     /// Events, in any order.
-    std::vector<AnimationEvent> mEvents;
+    std::vector<AnimationEvent> mEvents{};
 };
 
 /// Definition of one transition of a layer.
 struct AnimationTransitionDef {
     /// Source state; empty means any state (never a transition to the state already playing).
-    std::string mFrom;
+    std::string mFrom{};
     /// Target state.
-    std::string mTo;
+    std::string mTo{};
     /// All must hold for the transition to be taken.
-    std::vector<AnimationCondition> mConditions;
+    std::vector<AnimationCondition> mConditions{};
     /// When set, the transition also waits for the source state to reach mExitTime.
     bool mHasExitTime = false;
     /// Normalised time of the source state at which it may leave (for looping states, once per cycle).
@@ -88,31 +91,47 @@ class AnimationGraph {
 public:
     /// A parameter with its default value.
     struct Parameter {
-        std::string mName;
+        /// Name the controller's setters and conditions use.
+        std::string mName{};
+        /// Bool, float, int or trigger.
         AnimationParameterType mType = AnimationParameterType::Float;
+        /// Starting value (bools and triggers: non-zero is set).
         float mDefault = 0.0f;
     };
     /// A condition with its parameter resolved.
     struct Condition {
+        /// Index into GetParameters().
         int mParameter = 0;
+        /// How the parameter is compared.
         AnimationTest mTest = AnimationTest::TriggerSet;
+        /// What it is compared with.
         float mValue = 0.0f;
     };
     /// A transition with its states and parameters resolved.
     struct Transition {
+        /// Index of the source state, or kAnyState.
         int mFrom = kAnyState;
+        /// Index of the target state.
         int mTo = 0;
-        std::vector<Condition> mConditions;
+        /// Conditions that must all hold.
+        std::vector<Condition> mConditions{};
+        /// Whether the transition also waits for the source's exit time.
         bool mHasExitTime = false;
+        /// Normalised time of the source state from which the transition may be taken.
         float mExitTime = 1.0f;
+        /// Cross-fade length as a fraction of the source state's length.
         float mDuration = 0.0f;
     };
     /// A layer: its states (the first is where it starts) and transitions in the order they are tried.
     struct Layer {
-        std::string mName;
+        /// Name of the layer ("Base" for index 0).
+        std::string mName{};
+        /// Whether components get OnIkPass for this layer.
         bool mIkPass = false;
-        std::vector<AnimationStateDef> mStates;
-        std::vector<Transition> mTransitions;
+        /// States; the first is where the layer starts.
+        std::vector<AnimationStateDef> mStates{};
+        /// Transitions in the order they are tried.
+        std::vector<Transition> mTransitions{};
     };
 
     /// Source index of a transition from any state.

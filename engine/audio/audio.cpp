@@ -3,14 +3,34 @@
 #include "engine/audio/silent_audio_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/resources/resources.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <system_error>
+
+#ifndef HC_SOUNDS_DIR
+#define HC_SOUNDS_DIR "Audio"
+#endif
 
 namespace hc {
 
 Audio::Audio(Engine& engine, std::unique_ptr<AudioBackend> backend)
-    : mEngine(engine), mBackend(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>()) {}
+    : mEngine(engine), mBackend(backend ? std::move(backend) : std::make_unique<SilentAudioBackend>()),
+      mClipFolder(FindDefaultClipFolder()) {}
+
+std::filesystem::path Audio::FindDefaultClipFolder() {
+    if (const char* chosen = std::getenv("HARBORCITY_SOUNDS"); chosen && *chosen)
+        return chosen;
+    // The clips are synthesised by the build, so they are not in the source assets folder: a packaged game
+    // carries them in its own assets folder, a build-tree run reads them where the build wrote them.
+    const std::filesystem::path packaged = Resources::FindDefaultRoot() / "Audio";
+    std::error_code failure;
+    if (std::filesystem::is_directory(packaged, failure))
+        return packaged;
+    return HC_SOUNDS_DIR;
+}
 
 Audio::~Audio() { mBackend->StopAll(); }
 

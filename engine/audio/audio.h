@@ -41,7 +41,11 @@ public:
     /// Sets the master volume (clamped to 0..1); voices already playing follow at once.
     void SetMasterVolume(float volume);
 
-    /// Folder LoadClip reads "<name>.wav" from.
+    /// Where the synthesised clips are found: $HARBORCITY_SOUNDS when set; else the "Audio" folder inside
+    /// the assets folder Resources::FindDefaultRoot picks, when there is one (an installed game); else the
+    /// build tree's folder the build synthesised them into.
+    static std::filesystem::path FindDefaultClipFolder();
+    /// Folder LoadClip reads "<name>.wav" from; FindDefaultClipFolder until set.
     const std::filesystem::path& GetClipFolder() const { return mClipFolder; }
     /// Sets the clip folder; clips loaded before stay cached.
     void SetClipFolder(std::filesystem::path folder) { mClipFolder = std::move(folder); }

@@ -26,6 +26,7 @@ struct VoiceSettings {
 /// applies the master volume and keeps each voice's owner, so a backend only mixes.
 class AudioBackend {
 public:
+    /// A backend stops its voices when it goes.
     virtual ~AudioBackend();
 
     /// Short name for log lines ("silent", "OpenAL").

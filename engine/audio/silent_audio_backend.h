@@ -16,7 +16,7 @@ struct AudioRecord {
     /// Start or stop.
     AudioEvent mEvent = AudioEvent::Started;
     /// Name of the clip.
-    std::string mClip;
+    std::string mClip{};
     /// Gain the voice had, master volume included.
     float mVolume = 1.0f;
     /// Pitch the voice had.
@@ -39,7 +39,9 @@ public:
 
     /// State of one voice that is still playing.
     struct Voice {
-        AudioClipRef mClip;
+        /// The clip being played.
+        AudioClipRef mClip{};
+        /// Volume, pitch and loop as last set.
         VoiceSettings mSettings;
         /// Seconds into the clip at normal pitch.
         double mPosition = 0.0;

@@ -16,11 +16,17 @@ class Engine;
 /// The view volume of a camera at one moment, for testing bounds against it without rebuilding the
 /// camera's pose for every test.
 struct ViewFrustum {
+    /// World position of the camera.
     Vec3 mPosition{0.0f};
-    Quat mInverseRotation = math::Identity(); ///< world to view (x right, y up, z forward)
+    /// World to view (x right, y up, z forward).
+    Quat mInverseRotation = math::Identity();
+    /// Distance of the near limit.
     float mNear = 0.3f;
+    /// Distance of the far limit.
     float mFar = 1000.0f;
+    /// Cosine and sine of half the vertical field of view.
     float mCosHalfVertical = 1.0f, mSinHalfVertical = 0.0f;
+    /// Cosine and sine of half the horizontal field of view.
     float mCosHalfHorizontal = 1.0f, mSinHalfHorizontal = 0.0f;
 
     /// True when any part of the sphere lies between the near and far limits and inside the four sides.

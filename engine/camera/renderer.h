@@ -15,9 +15,12 @@ enum class RenderShape { Box, Sphere, Capsule, Cylinder, Plane };
 
 /// What a surface looks like: a name (for swapping and lookup) and an RGBA colour (0 to 1 per channel).
 struct Material {
+    /// Name used to find and swap the material.
     std::string mName = "Default";
+    /// RGBA colour, 0 to 1 per channel.
     glm::vec4 mColour{1.0f};
 
+    /// Materials are equal when name and colour are.
     bool operator==(const Material&) const = default;
 };
 

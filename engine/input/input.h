@@ -19,14 +19,17 @@ namespace hc {
 /// A press and a release between two ticks (a quick tap) both show in the next tick, so no tap is lost.
 class Input : public EngineService {
 public:
-    /// On-foot movement axes (on-screen stick or keys).
+    /// On-foot sideways movement (on-screen stick or keys), -1 left to 1 right.
     static constexpr std::string_view kHorizontalForMan = "HorizontalForMan";
+    /// On-foot forward movement (on-screen stick or keys), -1 back to 1 forward.
     static constexpr std::string_view kVerticalForMan = "VerticalForMan";
-    /// Look axes: the frame's look movement (mouse motion or a touch area).
+    /// Sideways look movement of the frame (mouse motion or a touch area).
     static constexpr std::string_view kMouseX = "Mouse X";
+    /// Upward look movement of the frame (mouse motion or a touch area).
     static constexpr std::string_view kMouseY = "Mouse Y";
-    /// General movement axes (arrow keys, free camera).
+    /// General sideways movement (arrow keys, free camera).
     static constexpr std::string_view kHorizontal = "Horizontal";
+    /// General forward movement (arrow keys, free camera).
     static constexpr std::string_view kVertical = "Vertical";
     /// The button of the back key (escape on a desktop, back on a phone).
     static constexpr std::string_view kBackButton = "Back";

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ constexpr float kDetailMaxErrorCells = 1.0f;    // detail surface error in cell 
 constexpr unsigned short kWalkFlag = 1;         // every polygon carries it; the query filter admits all areas
 constexpr int kMinTileSize = 8;
 constexpr int kMaxTileSize = 1024;
+constexpr float kHeightSteps = 100.0f; // polygon corner heights are stored to a hundredth of a cell height
 
 // Detour's polygon references are 32 bits here (the library is built without DT_POLYREF64): tile index,
 // polygon index and a salt of at least 10 bits must share them, which caps tiles times polygons per tile.
@@ -230,7 +232,176 @@ void BucketTriangles(BuildShared& shared) {
 struct TileScratch {
     std::vector<int> mIndices;
     std::vector<unsigned char> mAreas;
+    std::vector<std::vector<int>> mBins;  // walkable triangles per ground bin
+    std::vector<unsigned short> mCorners; // polygon corners with ground heights in fine units
+    std::vector<float> mCornerHeights;    // the same heights in metres
 };
+
+/// Distance in the XZ plane from p to the segment a-b.
+float DistanceToSegment2D(float px, float pz, const float* a, const float* b) {
+    const float dx = b[0] - a[0];
+    const float dz = b[2] - a[2];
+    const float lengthSquared = dx * dx + dz * dz;
+    float t = lengthSquared > 0.0f ? ((px - a[0]) * dx + (pz - a[2]) * dz) / lengthSquared : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float ex = a[0] + dx * t - px;
+    const float ez = a[2] + dz * t - pz;
+    return std::sqrt(ex * ex + ez * ez);
+}
+
+/// The walkable input triangles of one tile, binned on a coarse grid, to put the mesh back on the ground.
+///
+/// Recast rounds every height up to whole voxels: a polygon corner sits on the top of its voxel column, up
+/// to a cell height above the ground, and the detail mesh adds another cell height on top of that. Points
+/// handed out as "on the mesh" would float that far above the road, so each mesh vertex takes the height
+/// of the walkable triangle under it instead.
+class GroundSurface {
+public:
+    GroundSurface(const BuildShared& shared, const std::vector<int>& triangles, const rcConfig& cfg,
+                  std::vector<std::vector<int>>& bins)
+        : mShared(shared), mBins(bins) {
+        mOriginX = cfg.bmin[0];
+        mOriginZ = cfg.bmin[2];
+        mBinsX = std::max(1, static_cast<int>(std::ceil((cfg.bmax[0] - cfg.bmin[0]) / kBinSize)));
+        mBinsZ = std::max(1, static_cast<int>(std::ceil((cfg.bmax[2] - cfg.bmin[2]) / kBinSize)));
+        // A corner may sit a cell off its triangle where the raster overlapped the triangle's rim.
+        mTolerance = cfg.cs * 1.5f;
+        // How far above the ground Recast can put a vertex: two cell heights of rounding, a step it let the
+        // agent climb, and the rise of the steepest walkable slope across the cells around a corner.
+        const float slopeRise = 2.0f * cfg.cs * std::tan(cfg.walkableSlopeAngle / 180.0f * 3.14159265f);
+        mBelow = 2.0f * cfg.ch + static_cast<float>(cfg.walkableClimb) * cfg.ch + slopeRise + 0.01f;
+
+        const size_t binCount = static_cast<size_t>(mBinsX) * static_cast<size_t>(mBinsZ);
+        if (mBins.size() < binCount)
+            mBins.resize(binCount);
+        for (size_t i = 0; i < binCount; ++i)
+            mBins[i].clear();
+        for (int t : triangles) {
+            if (shared.mAreas[static_cast<size_t>(t)] == RC_NULL_AREA)
+                continue;
+            float minX = std::numeric_limits<float>::max();
+            float maxX = std::numeric_limits<float>::lowest();
+            float minZ = minX;
+            float maxZ = maxX;
+            for (int k = 0; k < 3; ++k) {
+                const float* v = Vertex(t, k);
+                minX = std::min(minX, v[0]);
+                maxX = std::max(maxX, v[0]);
+                minZ = std::min(minZ, v[2]);
+                maxZ = std::max(maxZ, v[2]);
+            }
+            const int x0 = BinX(minX - mTolerance);
+            const int x1 = BinX(maxX + mTolerance);
+            const int z0 = BinZ(minZ - mTolerance);
+            const int z1 = BinZ(maxZ + mTolerance);
+            for (int z = z0; z <= z1; ++z)
+                for (int x = x0; x <= x1; ++x)
+                    mBins[static_cast<size_t>(z * mBinsX + x)].push_back(t);
+        }
+    }
+
+    /// Height of the walkable ground under (x, z) that Recast rounded up to y: the triangle that holds the
+    /// point (or lies nearest to it, within the tolerance), the highest of them where surfaces overlap.
+    /// None when no walkable triangle lies there.
+    std::optional<float> HeightUnder(float x, float y, float z) const {
+        std::optional<float> best;
+        float bestGap = std::numeric_limits<float>::max();
+        for (int t : mBins[static_cast<size_t>(BinZ(z) * mBinsX + BinX(x))]) {
+            const float* a = Vertex(t, 0);
+            const float* b = Vertex(t, 1);
+            const float* c = Vertex(t, 2);
+            const float det = (b[0] - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (b[2] - a[2]);
+            if (std::abs(det) < 1e-12f)
+                continue; // vertical: never walkable, and it has no height at a point
+            const float u = ((x - a[0]) * (c[2] - a[2]) - (c[0] - a[0]) * (z - a[2])) / det;
+            const float v = ((b[0] - a[0]) * (z - a[2]) - (x - a[0]) * (b[2] - a[2])) / det;
+            const float height = a[1] + u * (b[1] - a[1]) + v * (c[1] - a[1]);
+            if (height > y + kAbove || height < y - mBelow)
+                continue;
+            float gap = 0.0f;
+            if (u < 0.0f || v < 0.0f || u + v > 1.0f)
+                gap = std::min({DistanceToSegment2D(x, z, a, b), DistanceToSegment2D(x, z, b, c),
+                                DistanceToSegment2D(x, z, c, a)});
+            if (gap > mTolerance)
+                continue;
+            if (gap < bestGap - kSameGap || (gap <= bestGap + kSameGap && height > *best)) {
+                bestGap = std::min(gap, bestGap);
+                best = height;
+            }
+        }
+        return best;
+    }
+
+private:
+    static constexpr float kBinSize = 2.0f; // metres
+    static constexpr float kAbove = 0.01f;  // Recast never rounds down; this only absorbs float noise
+    static constexpr float kSameGap = 1e-3f;
+
+    const float* Vertex(int triangle, int corner) const {
+        const int index = mShared.mIndices[static_cast<size_t>(triangle * 3 + corner)];
+        return &mShared.mVertices[static_cast<size_t>(index) * 3];
+    }
+    int BinX(float x) const {
+        return std::clamp(static_cast<int>(std::floor((x - mOriginX) / kBinSize)), 0, mBinsX - 1);
+    }
+    int BinZ(float z) const {
+        return std::clamp(static_cast<int>(std::floor((z - mOriginZ) / kBinSize)), 0, mBinsZ - 1);
+    }
+
+    const BuildShared& mShared;
+    std::vector<std::vector<int>>& mBins;
+    float mOriginX = 0.0f;
+    float mOriginZ = 0.0f;
+    int mBinsX = 1;
+    int mBinsZ = 1;
+    float mTolerance = 0.0f;
+    float mBelow = 0.0f;
+};
+
+/// Puts the polygon corners and detail vertices of a tile onto the ground. The corners are rewritten into
+/// scratch.mCorners in a vertical unit of a hundredth of a cell height, which is returned: Recast's own unit,
+/// a whole cell height, cannot hold ground heights.
+float PutOnGround(const BuildShared& shared, const std::vector<int>& triangles, const rcConfig& cfg,
+                  const rcPolyMesh& polys, rcPolyMeshDetail& detail, TileScratch& scratch) {
+    const GroundSurface ground(shared, triangles, cfg, scratch.mBins);
+    const float baseY = polys.bmin[1];
+    // 16 bits must span the tile's whole height range; a tall tile gets a coarser unit.
+    const float unit = std::max(cfg.ch / kHeightSteps, (polys.bmax[1] - polys.bmin[1]) / 65000.0f);
+
+    const size_t cornerCount = static_cast<size_t>(polys.nverts);
+    scratch.mCorners.assign(polys.verts, polys.verts + cornerCount * 3);
+    scratch.mCornerHeights.resize(cornerCount);
+    for (size_t i = 0; i < cornerCount; ++i) {
+        const unsigned short* v = &polys.verts[i * 3];
+        const float x = polys.bmin[0] + static_cast<float>(v[0]) * cfg.cs;
+        const float z = polys.bmin[2] + static_cast<float>(v[2]) * cfg.cs;
+        const float raw = baseY + static_cast<float>(v[1]) * cfg.ch;
+        // A vertex off every walkable triangle (the raster reaches a little past thin slivers) keeps the
+        // middle of Recast's rounding as the best guess.
+        const float height = ground.HeightUnder(x, raw, z).value_or(raw - 0.5f * cfg.ch);
+        const float steps = std::clamp(std::round((height - baseY) / unit), 0.0f, 65535.0f);
+        scratch.mCorners[i * 3 + 1] = static_cast<unsigned short>(steps);
+        scratch.mCornerHeights[i] = baseY + steps * unit;
+    }
+
+    for (int p = 0; p < polys.npolys; ++p) {
+        const unsigned short* poly = &polys.polys[static_cast<size_t>(p) * static_cast<size_t>(polys.nvp) * 2];
+        const unsigned int first = detail.meshes[p * 4 + 0];
+        const unsigned int count = detail.meshes[p * 4 + 1];
+        // Each detail sub-mesh starts with copies of its polygon's corners, in order.
+        unsigned int corners = 0;
+        while (corners < static_cast<unsigned int>(polys.nvp) && poly[corners] != RC_MESH_NULL_IDX)
+            ++corners;
+        for (unsigned int j = 0; j < count; ++j) {
+            float* v = &detail.verts[static_cast<size_t>(first + j) * 3];
+            if (j < corners)
+                v[1] = scratch.mCornerHeights[poly[j]];
+            else
+                v[1] = ground.HeightUnder(v[0], v[1], v[2]).value_or(v[1] - 1.5f * cfg.ch);
+        }
+    }
+    return unit;
+}
 
 /// Builds one tile's Detour data. Returns true with data null when the tile holds nothing walkable; false
 /// with an error when a step fails.
@@ -316,8 +487,10 @@ bool BuildTile(const BuildShared& shared, int tileX, int tileZ, int maxPolysPerT
     for (int i = 0; i < polys->npolys; ++i)
         polys->flags[i] = polys->areas[i] != RC_NULL_AREA ? kWalkFlag : 0;
 
+    const float heightUnit = PutOnGround(shared, triangles, cfg, *polys, *detail, scratch);
+
     dtNavMeshCreateParams params{};
-    params.verts = polys->verts;
+    params.verts = scratch.mCorners.data();
     params.vertCount = polys->nverts;
     params.polys = polys->polys;
     params.polyAreas = polys->areas;
@@ -338,7 +511,7 @@ bool BuildTile(const BuildShared& shared, int tileX, int tileZ, int maxPolysPerT
     params.walkableRadius = static_cast<float>(cfg.walkableRadius) * cfg.cs;
     params.walkableClimb = static_cast<float>(cfg.walkableClimb) * cfg.ch;
     params.cs = cfg.cs;
-    params.ch = cfg.ch;
+    params.ch = heightUnit; // only scales the corner heights
     params.buildBvTree = true;
     if (!dtCreateNavMeshData(&params, &data, &dataSize)) {
         error = "tile data failed (" + std::to_string(polys->nverts) + " vertices)";

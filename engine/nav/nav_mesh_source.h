@@ -20,9 +20,9 @@ enum class NavMeshSourceShape {
 
 /// Marks an object's geometry as part of the navigation mesh input: a box or flat quad in the object's
 /// local space (so it follows the object's pose and scale) with an area id. Road and pavement surfaces
-/// carry a walkable one; buildings may carry kNavAreaNotWalkable to cut the mesh. This stands in for
-/// "colliders marked walkable" until physics colliders can be marked themselves. Read by
-/// CollectNavMeshInput only; it has no hooks.
+/// carry a walkable one; buildings may carry kNavAreaNotWalkable to cut the mesh. The marking lives here
+/// rather than on physics colliders so that the mesh input does not hang on how bodies collide: a walkable
+/// surface need not be a collider, nor a collider walkable. Read by CollectNavMeshInput only; no hooks.
 class NavMeshSource : public Component {
 public:
     /// A 1 m walkable box.

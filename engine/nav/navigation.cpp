@@ -6,9 +6,11 @@
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
+#include <DetourNode.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -31,6 +33,26 @@ constexpr float kOnWallDistance = 1e-3f;
 
 bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+/// Squared distance across the ground from point to the box around a polygon's outline. The detail surface
+/// stays inside the outline, so this bounds the true distance to the polygon from below.
+float HorizontalBoxDistanceSquared(const dtMeshTile& tile, const dtPoly& poly, const float* point) {
+    const float* first = &tile.verts[poly.verts[0] * 3];
+    float minX = first[0];
+    float maxX = first[0];
+    float minZ = first[2];
+    float maxZ = first[2];
+    for (int j = 1; j < poly.vertCount; ++j) {
+        const float* v = &tile.verts[poly.verts[j] * 3];
+        minX = std::min(minX, v[0]);
+        maxX = std::max(maxX, v[0]);
+        minZ = std::min(minZ, v[2]);
+        maxZ = std::max(maxZ, v[2]);
+    }
+    const float dx = std::max({minX - point[0], 0.0f, point[0] - maxX});
+    const float dz = std::max({minZ - point[2], 0.0f, point[2] - maxZ});
+    return dx * dx + dz * dz;
+}
+
 /// Keeps the polygon whose closest point is nearest in straight-line distance. Detour's own nearest-polygon
 /// search ranks a polygon the point stands over by height minus the agent's climb, so it can prefer a
 /// polygon further away than the radius over one inside it; a radius query has to compare true distances.
@@ -39,9 +61,12 @@ public:
     NearestPolygonQuery(const dtNavMeshQuery& query, const float* centre) : mQuery(query), mCentre(centre) {}
 
     void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override {
-        (void)tile;
         for (int i = 0; i < count; ++i) {
             if (polys[i]->getType() == DT_POLYTYPE_OFFMESH_CONNECTION)
+                continue;
+            // A polygon that cannot win skips the costly closest-point search: most of them, once a near
+            // one is found in a wide search.
+            if (HorizontalBoxDistanceSquared(*tile, *polys[i], mCentre) >= mBestDistanceSquared)
                 continue;
             float closest[3];
             bool overPolygon = false;
@@ -183,7 +208,7 @@ std::optional<Vec3> Navigation::FindNearestPoint(const Vec3& point, float radius
     return located->mPosition;
 }
 
-bool Navigation::CalculatePath(const Vec3& from, const Vec3& to, NavPath& path) {
+bool Navigation::ComputePath(const Vec3& from, const Vec3& to, NavPath& path) {
     AssertMainThread();
     path.Clear();
     const auto start = LocateOnMesh(from);
@@ -198,29 +223,75 @@ bool Navigation::CalculatePath(const Vec3& from, const Vec3& to, NavPath& path) 
     if (dtStatusFailed(found) || polygonCount == 0)
         return false;
     // An unreachable end, a search out of nodes and a full polygon buffer all stop short of the end polygon.
-    bool partial = dtStatusDetail(found, DT_PARTIAL_RESULT) ||
-                   mPathPolygons[static_cast<size_t>(polygonCount - 1)] != end->mPolygon;
+    const bool partial = dtStatusDetail(found, DT_PARTIAL_RESULT) ||
+                         mPathPolygons[static_cast<size_t>(polygonCount - 1)] != end->mPolygon;
+    Vec3 target = end->mPosition;
+    if (partial)
+        polygonCount = PathToClosestReachable(end->mPosition, target);
 
     int cornerCount = 0;
-    // Detour clamps the end to the last polygon of a partial path, so its last corner is the closest
-    // reachable point rather than the unreachable end.
+    // Detour clamps the target to the last polygon, which only matters when the corridor was cut short.
     const dtStatus straightened = mQuery->findStraightPath(
-        glm::value_ptr(start->mPosition), glm::value_ptr(end->mPosition), mPathPolygons.data(), polygonCount,
+        glm::value_ptr(start->mPosition), glm::value_ptr(target), mPathPolygons.data(), polygonCount,
         mStraightPath.data(), mStraightFlags.data(), mStraightPolygons.data(), &cornerCount, kMaxCorners, 0);
     if (dtStatusFailed(straightened) || cornerCount == 0)
         return false;
-    if (dtStatusDetail(straightened, DT_BUFFER_TOO_SMALL))
-        partial = true;
 
+    path.mCorners.reserve(static_cast<size_t>(cornerCount));
     for (int i = 0; i < cornerCount; ++i)
         path.mCorners.push_back(glm::make_vec3(&mStraightPath[static_cast<size_t>(i) * 3]));
-    path.mStatus = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+    const bool shortened = dtStatusDetail(straightened, DT_BUFFER_TOO_SMALL);
+    path.mStatus = partial || shortened ? NavPathStatus::Partial : NavPathStatus::Complete;
     return true;
 }
 
-NavPath Navigation::CalculatePath(const Vec3& from, const Vec3& to) {
+int Navigation::PathToClosestReachable(const Vec3& end, Vec3& closest) {
+    // Detour ends a partial path at the polygon whose entry point came nearest to the end, and an entry
+    // point is the middle of the edge crossed: in a large polygon it can lie metres from the polygon's
+    // point nearest to the end. Every polygon the search reached is still in the query's node pool, with
+    // the parent it was reached from, so the truly closest one and the way to it can be read back.
+    const dtNodePool& pool = *mQuery->getNodePool();
+    const dtNode* best = nullptr;
+    float bestDistanceSquared = std::numeric_limits<float>::max();
+    for (int i = 1; i <= pool.getNodeCount(); ++i) { // node indices start at 1
+        const dtNode* node = pool.getNodeAtIdx(static_cast<unsigned int>(i));
+        if ((node->flags & (DT_NODE_OPEN | DT_NODE_CLOSED)) == 0)
+            continue;
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        mMesh->GetDetourMesh().getTileAndPolyByRefUnsafe(node->id, &tile, &poly);
+        if (HorizontalBoxDistanceSquared(*tile, *poly, glm::value_ptr(end)) >= bestDistanceSquared)
+            continue;
+        float point[3];
+        if (dtStatusFailed(mQuery->closestPointOnPoly(node->id, glm::value_ptr(end), point, nullptr)))
+            continue;
+        const float distanceSquared = dtVdistSqr(point, glm::value_ptr(end));
+        if (distanceSquared < bestDistanceSquared) {
+            bestDistanceSquared = distanceSquared;
+            best = node;
+            closest = glm::make_vec3(point);
+        }
+    }
+    int length = 0;
+    for (const dtNode* node = best; node; node = pool.getNodeAtIdx(node->pidx))
+        ++length;
+    // Too long for the buffer: keep the part from the start; the straight path stops at its end.
+    int skip = std::max(0, length - kMaxPathPolygons);
+    const int kept = length - skip;
+    int slot = kept;
+    for (const dtNode* node = best; node; node = pool.getNodeAtIdx(node->pidx)) {
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        mPathPolygons[static_cast<size_t>(--slot)] = node->id;
+    }
+    return kept;
+}
+
+NavPath Navigation::ComputePath(const Vec3& from, const Vec3& to) {
     NavPath path;
-    CalculatePath(from, to, path);
+    ComputePath(from, to, path);
     return path;
 }
 

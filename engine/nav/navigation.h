@@ -87,9 +87,9 @@ public:
     std::optional<Vec3> FindNearestPoint(const Vec3& point, float radius);
     /// Fills path with the way from one point to another; both must lie on the mesh (within about two
     /// agent radii across and an agent height up or down). True unless the path is invalid.
-    bool CalculatePath(const Vec3& from, const Vec3& to, NavPath& path);
+    bool ComputePath(const Vec3& from, const Vec3& to, NavPath& path);
     /// The path from one point to another (see the overload that fills a NavPath).
-    NavPath CalculatePath(const Vec3& from, const Vec3& to);
+    NavPath ComputePath(const Vec3& from, const Vec3& to);
     /// The boundary of the mesh region nearest to a point on the mesh, or none when the point is off the
     /// mesh or the region has no boundary.
     std::optional<NavEdgeHit> FindClosestEdge(const Vec3& point);
@@ -108,6 +108,9 @@ private:
     std::optional<LocatedPoint> Locate(const Vec3& point, const Vec3& halfExtents, float& distanceSquared) const;
     /// Locate with the tolerance of path and edge queries.
     std::optional<LocatedPoint> LocateOnMesh(const Vec3& point) const;
+    /// After a partial search: writes the corridor to the reached polygon nearest to end into mPathPolygons
+    /// and that polygon's point nearest to end into closest; returns the corridor's length.
+    int PathToClosestReachable(const Vec3& end, Vec3& closest);
     /// Horizontal normal of the wall of polygon nearest to hit, pointing into the polygon.
     Vec3 WallNormal(uint32_t polygon, const Vec3& hit);
     /// Makes mesh the active one without touching pending builds.

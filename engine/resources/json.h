@@ -18,9 +18,9 @@ inline constexpr int kMaxJsonDepth = 64;
 /// A value read from JSON, or the reason it could not be read.
 template <class T = Json> struct JsonResult {
     /// The value; empty on failure.
-    std::optional<T> mValue;
+    std::optional<T> mValue{};
     /// What was wrong, empty on success.
-    std::string mError;
+    std::string mError{};
     /// True when a value was read.
     bool IsOk() const { return mValue.has_value(); }
 };

@@ -38,11 +38,11 @@ struct WebImageOptions {
 /// Outcome of one web image request.
 struct WebImageResult {
     /// The URL as requested.
-    std::string mUrl;
+    std::string mUrl{};
     /// The picture, or null on failure.
-    PictureRef mPicture;
+    PictureRef mPicture{};
     /// Why there is no picture; empty on success.
-    std::string mError;
+    std::string mError{};
 };
 
 /// Called on the main thread, at the start of a tick, when a request completes.

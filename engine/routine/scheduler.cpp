@@ -142,10 +142,15 @@ void Scheduler::Stop(RoutineId id) {
 }
 
 void Scheduler::StopRoutinesOf(const Component& owner) {
+    // Runs for every component of an object being hidden, so the sweep is skipped when nothing ended here.
+    bool finishedAny = false;
     for (RoutineEntry& entry : mRoutines)
-        if (entry.mOwnerAddress == &owner && !entry.mFinished)
+        if (entry.mOwnerAddress == &owner && !entry.mFinished) {
             Finish(entry);
-    Sweep();
+            finishedAny = true;
+        }
+    if (finishedAny)
+        Sweep();
 }
 
 bool Scheduler::IsRunning(RoutineId id) const {

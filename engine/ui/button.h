@@ -10,6 +10,7 @@ namespace hc {
 /// or not interactable ignores taps and presses. Usually it shares its object with a UiImage that draws it.
 class Button : public UiElement {
 public:
+    /// An interactable button with no listeners.
     Button() : UiElement(true) {}
 
     /// True when the button reacts to taps (true by default).

@@ -13,6 +13,7 @@ namespace hc {
 /// listeners hear of a new value only when it differs from the previous one.
 class Dropdown : public UiElement {
 public:
+    /// An interactable dropdown with no options.
     Dropdown() : UiElement(true) {}
 
     /// True when the dropdown reacts to taps (true by default).

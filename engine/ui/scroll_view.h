@@ -15,6 +15,7 @@ class SceneObject;
 /// the top-left. Content no larger than the viewport on an axis sits at the viewport's left (or top) edge.
 class ScrollView : public UiElement {
 public:
+    /// A scroll view at its top-left position.
     ScrollView() : UiElement(true) {}
 
     /// The content object: the one set (null once it is destroyed), or the first child when none was set.

@@ -30,6 +30,7 @@ public:
     /// Visible character count meaning "all of them".
     static constexpr size_t kAllCharacters = std::numeric_limits<size_t>::max();
 
+    /// An empty label; labels do not take taps.
     TextLabel() : UiElement(false) {}
 
     /// The whole text, UTF-8.

@@ -18,6 +18,7 @@ enum class ImageFill {
 /// of it, 0 nothing.
 class UiImage : public UiElement {
 public:
+    /// A white, fully filled image without a picture; images do not take taps.
     UiImage() : UiElement(false) {}
 
     /// The picture; null draws the colour alone.

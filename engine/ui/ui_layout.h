@@ -36,13 +36,13 @@ public:
         /// The object (active, not being destroyed).
         SceneObject* mObject = nullptr;
         /// Its rectangle.
-        UiRect mRect;
+        UiRect mRect{};
         /// The area it may draw in and be hit in (the screen, cut by the scroll views above it).
-        UiRect mClip;
+        UiRect mClip{};
         /// Depth below the canvas object (0 for the canvas object itself).
         int mDepth = 0;
         /// Its enabled elements in the order they were added (drawn in that order).
-        std::vector<UiElement*> mElements;
+        std::vector<UiElement*> mElements{};
     };
     /// One enabled top-level canvas.
     struct CanvasLayer {
@@ -51,7 +51,7 @@ public:
         /// Pixels per canvas unit (font sizes and pose values are multiplied by it).
         float mScaleFactor = 1.0f;
         /// Its shown objects, parents before children, children in sibling order (later is on top).
-        std::vector<Entry> mEntries;
+        std::vector<Entry> mEntries{};
     };
 
     /// Lays out the UI of the loaded scenes for the engine's screen size.

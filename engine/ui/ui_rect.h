@@ -30,6 +30,7 @@ struct UiRect {
         const Vec2 max = glm::min(GetMax(), other.GetMax());
         return {min, glm::max(max - min, Vec2(0.0f))};
     }
+    /// Rectangles are equal when corner and size are.
     bool operator==(const UiRect&) const = default;
 };
 

@@ -78,6 +78,7 @@ void PoolManager::InitCustomConfig(PoolConfig config) {
     // whole (configuration, holder and the copies made so far) instead of half-registered.
     PoolConfig& registered = poolConfigsByName.emplace(name, std::move(config)).first->second;
     std::vector<Handle<SceneObject>>& vacant = storage[name];
+    registered.VacantObjects = &vacant;
     vacant.reserve(static_cast<size_t>(std::max(registered.InitialCount, 0)));
     for (int i = 0; i < registered.InitialCount; ++i)
         vacant.emplace_back(&InitObject(registered));
@@ -99,17 +100,25 @@ SceneObject& PoolManager::GetFromPool(const SceneObject& prefab) {
 }
 
 SceneObject& PoolManager::GetFromPool(const SceneObject& prefab, const Vec3& position, const Quat& rotation) {
-    InitPoolingPrefab(prefab, 2);
-    return GetFromPoolNotInitable(prefab.GetName(), position, rotation);
+    // One lookup by name on the warm path; a pool is set up only when the name is new.
+    PoolConfig* config = GetConfig(prefab.GetName());
+    if (!config) {
+        InitPoolingPrefab(prefab, 2);
+        config = GetConfig(prefab.GetName());
+    }
+    return Take(*config, position, rotation);
 }
 
 SceneObject& PoolManager::GetFromPoolNotInitable(std::string_view poolName, const Vec3& position,
                                                  const Quat& rotation) {
-    auto stored = storage.find(poolName);
-    if (stored == storage.end())
+    PoolConfig* config = GetConfig(poolName);
+    if (!config)
         ThrowNoSuchPool(poolName);
-    std::vector<Handle<SceneObject>>& vacant = stored->second;
-    PoolConfig& config = poolConfigsByName.find(poolName)->second;
+    return Take(*config, position, rotation);
+}
+
+SceneObject& PoolManager::Take(PoolConfig& config, const Vec3& position, const Quat& rotation) {
+    std::vector<Handle<SceneObject>>& vacant = *config.VacantObjects;
 
     // A vacant copy destroyed behind the pool's back is dropped rather than handed out.
     while (!vacant.empty() && !vacant.back())
@@ -119,7 +128,7 @@ SceneObject& PoolManager::GetFromPoolNotInitable(std::string_view poolName, cons
         CompleteRequest(now);
     }
     if (vacant.empty())
-        ThrowNoSuchPool(poolName);
+        ThrowNoSuchPool(config.PoolName);
 
     SceneObject& copy = *vacant.back();
     Reparent(copy, nullptr, position);
@@ -244,7 +253,7 @@ bool PoolManager::ReturnToPool(SceneObject* object) {
             activeItems.erase(active);
         if (IsDebug)
             debugItemsInUse.erase(object->GetRegistryId());
-        storage.find(config.PoolName)->second.emplace_back(object);
+        config.VacantObjects->emplace_back(object);
         Reparent(*object, config.Wrapper(), Vec3(0.0f));
         --ItemInUseCount;
     }

@@ -55,6 +55,8 @@ public:
         int itemsInUse = 0;
         /// The pool's name: the template's name, which is also what copies are cloned by.
         std::string PoolName;
+        /// The pool's vacant list (the one in storage), so that a take or a return needs no lookup by name.
+        std::vector<Handle<SceneObject>>* VacantObjects = nullptr;
 
         /// The holder object, or null if someone destroyed it.
         SceneObject* Wrapper() const { return wrapper.Get(); }
@@ -200,6 +202,7 @@ protected:
 
 private:
     void InitCustomConfig(PoolConfig config);
+    SceneObject& Take(PoolConfig& config, const Vec3& position, const Quat& rotation);
     SceneObject& InitObject(PoolConfig& config);
     int CompleteRequest(PoolFillRequest& request);
     void AutoFillSlowUpdate();

@@ -217,7 +217,7 @@ const ConditionCase kConditionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(AnimationControllers, TransitionConditions, ::testing::ValuesIn(kConditionCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 TEST_F(AnimationControllers, ALoopingStateLeavesAtItsExitTimeOncePerCycle) {
     AnimationGraph graph;

@@ -178,7 +178,7 @@ TEST_P(MalformedWav, IsRejectedWithOneErrorLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioClip, MalformedWav, ::testing::ValuesIn(MalformedCases()),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 TEST(AudioClip, RejectsEveryTruncationOfAValidFile) {
     const Bytes whole = Riff({Chunk("LIST", {1, 2, 3}), Format(1, 2, 22050, 16), Data(Pcm16({1, 2, 3, 4}))});

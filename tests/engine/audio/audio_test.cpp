@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"WhenAParentIsDestroyed", [](Engine& e, AudioSource& s) { e.Destroy(*s.GetObject().GetParent()); }},
         StopCase{"WhenItIsDisabled", [](Engine&, AudioSource& s) { s.SetEnabled(false); }},
         StopCase{"WhenStopped", [](Engine&, AudioSource& s) { s.Stop(); }}),
-    [](const auto& info) { return std::string(info.param.mName); });
+    [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 TEST_F(AudioPlayback, LoadClipCachesAndReportsAMissingOrUnsafeNameOnce) {
     mAudio->SetClipFolder(HC_SOUNDS_DIR);

@@ -1,13 +1,17 @@
+#include "engine/audio/audio.h"
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/silent_audio_backend.h"
 #include "engine/core/engine_fixture.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,7 +81,7 @@ TEST_P(GeneratedSound, JoinsWithoutAClick) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, GeneratedSound, ::testing::ValuesIn(kGeneratedClips),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 std::string ReadAll(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -102,6 +106,48 @@ TEST(GeneratedSounds, GeneratorRefusesAClipItHasNoRecipeFor) {
     const std::string command =
         std::string("\"") + HC_SOUND_GENERATOR + "\" \"" + folder.mPath.string() + "\" click no_such_clip 2>/dev/null";
     EXPECT_NE(std::system(command.c_str()), 0);
+}
+
+/// An engine whose Audio service was given no clip folder, as the game makes it, with the folder overrides
+/// cleared so the lookup sees what a plain build-tree run sees.
+class GeneratedSoundsInGame : public test::EngineFixture {
+protected:
+    GeneratedSoundsInGame() {
+        unsetenv("HARBORCITY_SOUNDS");
+        unsetenv("HARBORCITY_ASSETS");
+    }
+    ~GeneratedSoundsInGame() override {
+        unsetenv("HARBORCITY_SOUNDS");
+        unsetenv("HARBORCITY_ASSETS");
+    }
+};
+
+TEST_F(GeneratedSoundsInGame, TheAudioServiceFindsEveryClipByNameWithoutBeingToldWhere) {
+    auto backend = std::make_unique<SilentAudioBackend>();
+    SilentAudioBackend& silent = *backend;
+    Audio& audio = mEngine->AddService<Audio>(*mEngine, std::move(backend));
+    for (const GeneratedClip& clip : kGeneratedClips) {
+        SCOPED_TRACE(clip.mName);
+        const AudioClipRef loaded = audio.LoadClip(clip.mName);
+        ASSERT_TRUE(loaded);
+        EXPECT_NE(audio.PlayOneShot(loaded, 0.5f), 0u);
+        EXPECT_EQ(silent.GetRecords().back().mClip, clip.mName);
+    }
+}
+
+TEST_F(GeneratedSoundsInGame, ThePackagedAssetsFolderOrTheSoundsVariableTakesPrecedenceOverTheBuildTree) {
+    EXPECT_EQ(Audio::FindDefaultClipFolder(), std::filesystem::path(HC_SOUNDS_DIR));
+
+    // An assets folder without synthesised clips (the source tree's) leaves the build tree's in use.
+    test::TempDir assets;
+    setenv("HARBORCITY_ASSETS", assets.mPath.c_str(), 1);
+    EXPECT_EQ(Audio::FindDefaultClipFolder(), std::filesystem::path(HC_SOUNDS_DIR));
+    std::filesystem::create_directory(assets.mPath / "Audio");
+    EXPECT_EQ(Audio::FindDefaultClipFolder(), assets.mPath / "Audio");
+
+    test::TempDir sounds;
+    setenv("HARBORCITY_SOUNDS", sounds.mPath.c_str(), 1);
+    EXPECT_EQ(Audio::FindDefaultClipFolder(), sounds.mPath);
 }
 
 } // namespace

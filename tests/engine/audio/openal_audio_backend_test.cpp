@@ -17,19 +17,24 @@ namespace hc {
 namespace {
 
 /// OpenAL Soft on its "null" driver: a real device and mixer that play in real time into nowhere, so the
-/// backend runs on machines without a sound card. The driver is chosen before the library first starts.
+/// backend runs on machines without a sound card. The driver is chosen before the library first starts
+/// (each test case runs in a process of its own, and no OpenAL call comes before the fixture).
 class OpenAlBackend : public test::EngineFixture {
 protected:
     OpenAlBackend() { setenv("ALSOFT_DRIVERS", "null", 1); }
+};
 
-    /// The backend on the null device, installed in the Audio service.
-    OpenAlAudioBackend& Install() {
+/// The backend on the null device, installed in the Audio service; the tests are skipped where not even
+/// the null device opens (an OpenAL Soft built without it).
+class OpenAlPlayback : public OpenAlBackend {
+protected:
+    void SetUp() override {
         std::unique_ptr<AudioBackend> backend = OpenAlAudioBackend::OpenOrSilent();
-        auto* openAl = dynamic_cast<OpenAlAudioBackend*>(backend.get());
-        EXPECT_NE(openAl, nullptr) << "the null driver did not open";
+        mOpenAl = dynamic_cast<OpenAlAudioBackend*>(backend.get());
+        if (!mOpenAl)
+            GTEST_SKIP() << "no OpenAL device opens here, not even the null one";
         mAudio = &mEngine->AddService<Audio>(*mEngine, std::move(backend));
         mAudio->SetClipFolder(HC_SOUNDS_DIR);
-        return *openAl;
     }
 
     /// Ticks in real time until done() holds or the wall-clock limit passes.
@@ -44,6 +49,7 @@ protected:
         return true;
     }
 
+    OpenAlAudioBackend* mOpenAl = nullptr;
     Audio* mAudio = nullptr;
 };
 
@@ -60,8 +66,7 @@ TEST_F(OpenAlBackend, UnopenableDeviceFallsBackToSilentWithOneLogLine) {
     EXPECT_NE(audio.PlayOneShot(audio.LoadClip("click")), 0u);
 }
 
-TEST_F(OpenAlBackend, NullDevicePlaysAClipToItsEndWhileALoopGoesOn) {
-    OpenAlAudioBackend& backend = Install();
+TEST_F(OpenAlPlayback, NullDevicePlaysAClipToItsEndWhileALoopGoesOn) {
     AudioSource& button = mEngine->CreateObject("button").AddComponent<AudioSource>();
     button.SetClip(mAudio->LoadClip("click"));
     AudioSource& car = mEngine->CreateObject("car").AddComponent<AudioSource>();
@@ -80,14 +85,13 @@ TEST_F(OpenAlBackend, NullDevicePlaysAClipToItsEndWhileALoopGoesOn) {
     // The click's buffer is reused; the engine loop has its own.
     button.PlayOneShot(button.GetClip());
     button.Play();
-    EXPECT_EQ(backend.GetBufferCount(), 2u);
+    EXPECT_EQ(mOpenAl->GetBufferCount(), 2u);
 
     car.Stop();
     EXPECT_FALSE(car.IsPlaying());
 }
 
-TEST_F(OpenAlBackend, OneShotsBeyondThePoolTakeOverTheOldest) {
-    Install();
+TEST_F(OpenAlPlayback, OneShotsBeyondThePoolTakeOverTheOldest) {
     const AudioClipRef crash = mAudio->LoadClip("crash_big");
     std::vector<VoiceId> shots;
     for (int i = 0; i < OpenAlAudioBackend::kOneShotSources + 2; ++i)

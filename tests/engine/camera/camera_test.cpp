@@ -109,7 +109,7 @@ const CullCase kCullCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cameras, LayerCullDistances, ::testing::ValuesIn(kCullCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 struct FrustumCase {
     const char* mName;
@@ -142,7 +142,7 @@ const FrustumCase kFrustumCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cameras, FrustumEdges, ::testing::ValuesIn(kFrustumCases),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 TEST_F(Cameras, ARendererLeavingEveryViewGetsItsHookOnce) {
     Camera& left = AddCamera(Vec3(-20.0f, 0.0f, 0.0f));

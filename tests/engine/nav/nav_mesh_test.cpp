@@ -123,6 +123,54 @@ INSTANTIATE_TEST_SUITE_P(
     }),
     [](const auto& testCase) { return testCase.param.mName; });
 
+struct GroundCase {
+    std::string mName;
+    std::function<void(NavMeshBuildInput&)> mAdd;
+    Vec3 mProbe;         // asked for from half a metre above
+    float mGroundHeight; // of the input geometry under the probe
+};
+
+class NavMeshGround : public NavFixture, public ::testing::WithParamInterface<GroundCase> {};
+
+// Recast rounds heights up to whole voxels (and the detail mesh by one more); the mesh must lie on the
+// ground all the same, or every "point on the mesh" floats above the road.
+TEST_P(NavMeshGround, MeshPointsLieOnTheWalkableGeometry) {
+    NavMeshBuildInput input;
+    input.mSettings = SmallTileSettings();
+    GetParam().mAdd(input);
+    Use(input);
+    const Vec3 probe = GetParam().mProbe;
+    const auto found = mNav.FindNearestPoint(probe + Vec3(0.0f, 0.5f, 0.0f), 1.0f);
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(found->x, probe.x, 1e-3f);
+    EXPECT_NEAR(found->z, probe.z, 1e-3f);
+    EXPECT_NEAR(found->y, GetParam().mGroundHeight, 0.02f);
+}
+
+const float kRampTan = std::tan(glm::radians(20.0f));
+
+void AddRamp(NavMeshBuildInput& in) {
+    // Turning +Z about +X by 20 degrees lowers it: the ramp falls towards +Z.
+    in.AddQuad(glm::rotate(kIdentity, glm::radians(20.0f), math::kRight), Vec2(10.0f, 24.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NavMeshGround,
+                         ::testing::ValuesIn(std::vector<GroundCase>{
+                             {"FloorBetweenVoxelLayers",
+                              [](NavMeshBuildInput& in) {
+                                  AddFloor(in, Vec3(0.0f, 1.37f, 0.0f), Vec2(10.0f));
+                                  AddFloor(in, Vec3(30.0f, 0.0f, 0.0f), Vec2(10.0f)); // sets the grid's floor elsewhere
+                              },
+                              Vec3(1.0f, 1.37f, -2.0f), 1.37f},
+                             {"FloorAcrossATileSeam",
+                              [](NavMeshBuildInput& in) { AddFloor(in, Vec3(0.0f, 0.55f, 0.0f), Vec2(30.0f)); },
+                              Vec3(1.0f, 0.55f, 1.0f), 0.55f},
+                             {"RampHighEnd", AddRamp, Vec3(0.0f, 8.0f * kRampTan, -8.0f), 8.0f * kRampTan},
+                             {"RampMiddle", AddRamp, Vec3(2.0f, 0.0f, 0.5f), -0.5f * kRampTan},
+                             {"RampLowEnd", AddRamp, Vec3(-3.0f, -9.0f * kRampTan, 9.0f), -9.0f * kRampTan},
+                         }),
+                         [](const auto& testCase) { return testCase.param.mName; });
+
 TEST(NavMesh, InputWithoutTrianglesBuildsAnEmptyMesh) {
     NavMeshBuildResult result = NavMesh::Build(NavMeshBuildInput{});
     ASSERT_TRUE(result) << result.mError;

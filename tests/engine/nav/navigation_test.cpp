@@ -1,13 +1,16 @@
 #include "engine/log/log.h"
 #include "engine/nav/nav_test_scenes.h"
 #include "engine/nav/navigation.h"
+#include "engine/scene/scene_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace hc::test {
@@ -29,7 +32,7 @@ TEST_F(NavQueries, PathAroundABlockIsCompleteWithAtLeastThreeCorners) {
 
     const Vec3 from(-10.0f, 0.0f, 1.0f);
     const Vec3 to(10.0f, 0.0f, -1.0f);
-    const NavPath path = mNav.CalculatePath(from, to);
+    const NavPath path = mNav.ComputePath(from, to);
     EXPECT_EQ(path.mStatus, NavPathStatus::Complete);
     ASSERT_GE(path.mCorners.size(), 3u);
     EXPECT_NEAR(glm::distance(path.mCorners.front(), from), 0.0f, 0.05f);
@@ -53,7 +56,7 @@ TEST_F(NavQueries, PathToAnUnreachableFloorIsPartialAndEndsAtTheClosestReachable
     Use(input);
 
     NavPath path;
-    EXPECT_TRUE(mNav.CalculatePath(Vec3(-10.0f, 0.0f, 0.0f), Vec3(10.0f, 0.0f, 0.0f), path));
+    EXPECT_TRUE(mNav.ComputePath(Vec3(-10.0f, 0.0f, 0.0f), Vec3(10.0f, 0.0f, 0.0f), path));
     EXPECT_EQ(path.mStatus, NavPathStatus::Partial);
     ASSERT_GE(path.mCorners.size(), 2u);
     EXPECT_NEAR(path.mCorners.back().x, -5.0f - kRadius, kCell);
@@ -75,9 +78,9 @@ TEST_P(NavInvalidPaths, EndOffTheMeshGivesAnEmptyInvalidPath) {
     AddFloor(input, Vec3(0.0f), Vec2(20.0f));
     Use(input);
     NavPath path;
-    ASSERT_TRUE(mNav.CalculatePath(Vec3(-5.0f, 0.0f, 0.0f), Vec3(5.0f, 0.0f, 0.0f), path));
+    ASSERT_TRUE(mNav.ComputePath(Vec3(-5.0f, 0.0f, 0.0f), Vec3(5.0f, 0.0f, 0.0f), path));
 
-    EXPECT_FALSE(mNav.CalculatePath(GetParam().mFrom, GetParam().mTo, path));
+    EXPECT_FALSE(mNav.ComputePath(GetParam().mFrom, GetParam().mTo, path));
     EXPECT_EQ(path.mStatus, NavPathStatus::Invalid);
     EXPECT_TRUE(path.mCorners.empty());
 }
@@ -94,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NavInvalidPaths,
 
 TEST_F(NavQueries, EveryQueryAnswersNoneWithoutAMesh) {
     EXPECT_FALSE(mNav.FindNearestPoint(Vec3(0.0f), 100.0f));
-    EXPECT_EQ(mNav.CalculatePath(Vec3(0.0f), Vec3(1.0f)).mStatus, NavPathStatus::Invalid);
+    EXPECT_EQ(mNav.ComputePath(Vec3(0.0f), Vec3(1.0f)).mStatus, NavPathStatus::Invalid);
     EXPECT_FALSE(mNav.FindClosestEdge(Vec3(0.0f)));
 }
 
@@ -203,6 +206,37 @@ TEST_F(NavQueries, BackgroundBuildBecomesActiveAtATickAfterItFinishes) {
     EXPECT_FALSE(mNav.IsBuildPending());
     ASSERT_NE(mNav.GetNavMesh(), nullptr);
     EXPECT_TRUE(mNav.FindNearestPoint(Vec3(0.0f), 1.0f));
+}
+
+/// What a scene's preparation hands to its set-up.
+struct PreparedDistrict {
+    std::shared_ptr<const NavMesh> mMesh;
+};
+
+// The way a scene brings its mesh: preparation builds it on the load's worker from geometry it makes
+// itself, and the set-up on the main thread installs it.
+TEST_F(NavQueries, MeshPreparedByABackgroundSceneLoadIsInstalledByItsSetUp) {
+    std::thread::id buildThread;
+    SceneDefinition district;
+    district.mName = "District";
+    district.mPrepare = [&buildThread](const SceneDefinition::ProgressFn& progress) -> std::shared_ptr<void> {
+        buildThread = std::this_thread::get_id();
+        NavMeshBuildInput input;
+        AddFloor(input, Vec3(0.0f), Vec2(40.0f));
+        AddBlock(input, Vec3(0.0f), Vec3(4.0f, 3.0f, 30.0f));
+        return std::make_shared<PreparedDistrict>(PreparedDistrict{NavMesh::Build(input, progress).mMesh});
+    };
+    district.mSetUp = [](Engine& engine, const std::shared_ptr<void>& prepared) {
+        engine.GetService<Navigation>()->SetNavMesh(static_cast<const PreparedDistrict*>(prepared.get())->mMesh);
+    };
+    mEngine->GetScenes().AddScene(std::move(district));
+
+    TickUntilDone(mEngine->GetScenes().LoadInBackground("District"));
+    EXPECT_NE(buildThread, std::this_thread::get_id());
+    ASSERT_NE(mNav.GetNavMesh(), nullptr);
+    const NavPath path = mNav.ComputePath(Vec3(-10.0f, 0.0f, 0.0f), Vec3(10.0f, 0.0f, 0.0f));
+    EXPECT_EQ(path.mStatus, NavPathStatus::Complete);
+    EXPECT_GE(path.mCorners.size(), 3u);
 }
 
 TEST_F(NavQueries, FailedBackgroundBuildLogsItsReasonAndKeepsTheCurrentMesh) {

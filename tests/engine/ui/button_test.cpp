@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                                [](SceneObject& object, Button&) { object.GetParent()->SetActive(false); }},
                       LockCase{"Disabled", [](SceneObject&, Button& button) { button.SetEnabled(false); }},
                       LockCase{"NotInteractable", [](SceneObject&, Button& button) { button.SetInteractable(false); }}),
-    [](const auto& info) { return std::string(info.param.mName); });
+    [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 TEST_F(ButtonTest, AHeldButtonIsReleasedWhenItIsHidden) {
     mButton.PressEvent().Add([&] { mEvents.push_back("press"); });

@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ScaleCase{"WideHalfwayIsGeometric", {1600, 600}, {800, 600}, 0.5f, std::sqrt(2.0f)},
                       ScaleCase{"MatchAboveOneIsHeight", {1600, 600}, {800, 600}, 3.0f, 1.0f},
                       ScaleCase{"MatchBelowZeroIsWidth", {1600, 600}, {800, 600}, -1.0f, 2.0f}),
-    [](const auto& info) { return std::string(info.param.mName); });
+    [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 class CanvasScalerTest : public UiFixture {};
 

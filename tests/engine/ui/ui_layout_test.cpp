@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"TopBar", Pose({0, 1}, {1, 1}, {0, 0}, {0, 80}, {0.5f, 1.0f}), 1.0f, {{0, 640}, {1280, 80}}},
         PlaceCase{"ScaledUnits", Pose({0.5f, 0.5f}, {0.5f, 0.5f}, {10, 0}, {100, 50}), 2.0f, {{560, 310}, {200, 100}}},
         PlaceCase{"InsetLargerThanSpanIsEmpty", Pose({0, 0}, {1, 1}, {0, 0}, {-2000, 0}), 1.0f, {{640, 0}, {0, 720}}}),
-    [](const auto& info) { return std::string(info.param.mName); });
+    [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 class UiLayoutTest : public UiFixture {};
 
@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                         top.AddComponent<Canvas>().SetEnabled(false); // as a minimap hides itself
                         top.AddComponent<Button>();
                     }}),
-    [](const auto& info) { return std::string(info.param.mName); });
+    [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 } // namespace
 } // namespace hc::test

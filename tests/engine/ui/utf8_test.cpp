@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, Utf8Text,
                                                     "b",
                                                     3, 2},
                                            Utf8Case{"Surrogate", "\xED\xA0\x80", 3, 2}),
-                         [](const auto& info) { return std::string(info.param.mName); });
+                         [](const auto& testCase) { return std::string(testCase.param.mName); });
 
 } // namespace
 } // namespace hc::test

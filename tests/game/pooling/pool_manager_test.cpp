@@ -315,6 +315,23 @@ TEST_F(PoolManagerTest, BeforeReturnCallbackRunsOnceWhileTheCopyIsStillShownAndC
     EXPECT_THAT(mEvents, ElementsAre("crate.init", "crate.deinit")); // not at the return after
 }
 
+void FailBeforeReturn(SceneObject&) { throw std::runtime_error("callback broke"); }
+
+TEST_F(PoolManagerTest, AFailingBeforeReturnCallbackIsLoggedAndTheReturnAndTheOtherCallbacksGoOn) {
+    LogCapture log;
+    ReturnWatcher watcher{&mEvents, mPools};
+    SceneObject& copy = mPools->GetFromPool(Prototype("Crate"));
+    mEvents.clear();
+    ASSERT_TRUE(mPools->AddBeforeReturnEvent(&copy, PoolEvent::Of<&ReturnWatcher::Seen>(watcher)));
+    ASSERT_TRUE(mPools->AddBeforeReturnEvent(&copy, PoolEvent(&FailBeforeReturn))); // runs first
+
+    EXPECT_TRUE(mPools->ReturnToPool(&copy));
+    EXPECT_THAT(mEvents, ElementsAre("before-return active=1 inUse=1", "crate.deinit"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "callback broke\n"));
+    EXPECT_EQ(mPools->ItemInUseCount, 0);
+    EXPECT_EQ(copy.GetParent(), mPools->GetConfig("Crate")->Wrapper());
+}
+
 void ReturnItself(SceneObject& copy) { PoolManager::Instance()->ReturnToPool(&copy); }
 
 TEST_F(PoolManagerTest, ACallbackThatReturnsTheCopyItselfDoesNotReturnItTwice) {
