@@ -34,10 +34,13 @@ JvmState& State() {
     return *state;
 }
 
-std::string LibraryPath() {
+// The VM library: JAVA_HOME's when it has one, else the one the build was configured with.
+std::vector<std::string> LibraryCandidates() {
+    std::vector<std::string> candidates;
     if (const char* home = std::getenv("JAVA_HOME"); home && *home)
-        return std::string(home) + "/lib/server/libjvm.so";
-    return HC_LIBJVM_PATH;
+        candidates.push_back(std::string(home) + "/lib/server/libjvm.so");
+    candidates.push_back(HC_LIBJVM_PATH);
+    return candidates;
 }
 
 extern "C" jint JNICALL ForwardVmOutput(FILE* stream, const char* format, va_list args) {
@@ -84,11 +87,19 @@ JavaVM* EmbeddedJvm::Start(const EmbeddedJvmOptions& options) {
         return state.mVm;
     }
 
-    const std::string library = LibraryPath();
     // The handle is kept: the VM's code stays mapped for the rest of the process.
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    void* handle = nullptr;
+    std::string library;
+    std::string failures;
+    for (const std::string& candidate : LibraryCandidates()) {
+        library = candidate;
+        if ((handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_GLOBAL)))
+            break;
+        failures += failures.empty() ? "" : "; ";
+        failures += dlerror();
+    }
     if (!handle)
-        throw HostCallError("cannot load the Java VM library " + library + ": " + dlerror());
+        throw HostCallError("cannot load the Java VM library: " + failures);
     auto create = reinterpret_cast<CreateJavaVmFn>(dlsym(handle, "JNI_CreateJavaVM"));
     if (!create)
         throw HostCallError(library + " has no JNI_CreateJavaVM");

@@ -25,7 +25,7 @@ struct EmbeddedJvmOptions {
 /// JNI allows one VM per process and a destroyed VM cannot be created again, so the VM is started once and
 /// lives until the process ends; Start on a running VM returns it. The library is loaded when the VM is
 /// started, so a game run without a Java host needs no Java installation: $JAVA_HOME/lib/server/libjvm.so
-/// when JAVA_HOME is set, else the one the build was configured with.
+/// when JAVA_HOME is set and has one, else the one the build was configured with.
 ///
 /// The thread that starts the VM is attached to it; make that the engine's main thread. The VM is started
 /// with -Xrs, so the game keeps its own handlers for interrupt and termination signals.

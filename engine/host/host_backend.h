@@ -47,6 +47,10 @@ public:
     /// are delivered. In-process hosts send their timed answers from here; they reach scene objects only
     /// through the sink.
     virtual void OnTick(double unscaledTime) { (void)unscaledTime; }
+
+    /// True once after the host asked the game to end (a phone's host finishes the activity after its quit
+    /// dialog); the bridge polls it at the start of every tick and passes it on as the engine's quit request.
+    virtual bool TakeQuitRequest() { return false; }
 };
 
 } // namespace hc

@@ -1,10 +1,32 @@
 #include "engine/host/host_bridge.h"
 
 #include "engine/core/engine.h"
+#include "engine/log/log.h"
 
 #include <utility>
 
 namespace hc {
+namespace {
+
+// "host call ADShowNative(\"102\")": what a tester reads at the debug log level to follow the game's requests.
+std::string DescribeCall(const HostCall& call) {
+    std::string text = "host call ";
+    text.append(call.mMethod);
+    switch (call.mArgument) {
+    case HostArgument::None:
+        text.append("()");
+        break;
+    case HostArgument::Text:
+        text.append("(\"").append(call.mText).append("\")");
+        break;
+    case HostArgument::NullText:
+        text.append("(null)");
+        break;
+    }
+    return text;
+}
+
+} // namespace
 
 HostBridge::HostBridge(Engine& engine, std::unique_ptr<HostBackend> backend)
     : mEngine(engine), mMessages(engine.GetMessages()) {
@@ -34,6 +56,8 @@ void HostBridge::Call(std::string_view method, std::string_view text) {
 void HostBridge::CallWithNullText(std::string_view method) { Call(HostCall{method, HostArgument::NullText, {}}); }
 
 void HostBridge::Call(const HostCall& call) {
+    if (Log::GetLevel() <= LogLevel::Debug)
+        Log::Write(LogLevel::Debug, DescribeCall(call));
     if (!mBackend)
         throw HostCallError("host call '" + std::string(call.mMethod) + "': no host activity");
     mBackend->Call(call);
@@ -54,8 +78,13 @@ void HostBridge::Post(std::string object, std::string operation, std::string arg
 }
 
 void HostBridge::OnTickStart() {
-    if (mBackend)
-        mBackend->OnTick(mEngine.GetTime().GetUnscaledTime());
+    if (!mBackend)
+        return;
+    mBackend->OnTick(mEngine.GetTime().GetUnscaledTime());
+    if (mBackend->TakeQuitRequest()) {
+        Log::Info("the host asked the game to quit");
+        mEngine.GetScreen().RequestQuit();
+    }
 }
 
 } // namespace hc

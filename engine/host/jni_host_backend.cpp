@@ -4,6 +4,7 @@
 #include "engine/host/host_call_error.h"
 #include "engine/log/log.h"
 
+#include <atomic>
 #include <climits>
 #include <mutex>
 #include <utility>
@@ -15,6 +16,7 @@ namespace {
 constexpr jint kJniVersion = JNI_VERSION_1_8;
 constexpr const char* kSendMessageSignature = "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V";
 constexpr char16_t kReplacement = 0xFFFD;
+constexpr jint kPublicModifier = 0x0001; // java.lang.reflect.Modifier.PUBLIC
 
 // ---------------------------------------------------------------------------------------------------------
 // Text: the game speaks UTF-8, Java UTF-16. The JNI "UTF" functions use modified UTF-8, which differs for
@@ -168,6 +170,11 @@ void JNICALL NativeSendMessage(JNIEnv* env, jclass, jstring object, jstring oper
     }
 }
 
+// GamePlayer.quit(): like the sink, one flag per process, since the native is static.
+std::atomic<bool> gQuitRequested{false};
+
+void JNICALL NativeQuit(JNIEnv*, jclass) { gQuitRequested.store(true); }
+
 JNIEnv* AttachedEnv(JavaVM* vm) {
     void* env = nullptr;
     const jint status = vm->GetEnv(&env, kJniVersion);
@@ -219,11 +226,15 @@ JniHostBackend::JniHostBackend(JavaVM* vm, std::string_view playerClass)
             env->ExceptionClear();
             throw HostCallError("Java class " + playerName + " has no static field 'Object currentActivity'");
         }
-        JNINativeMethod native{const_cast<char*>("sendMessage"), const_cast<char*>(kSendMessageSignature),
-                               reinterpret_cast<void*>(&NativeSendMessage)};
-        if (env->RegisterNatives(mPlayerClass, &native, 1) != JNI_OK) {
+        JNINativeMethod natives[] = {
+            {const_cast<char*>("sendMessage"), const_cast<char*>(kSendMessageSignature),
+             reinterpret_cast<void*>(&NativeSendMessage)},
+            {const_cast<char*>("quit"), const_cast<char*>("()V"), reinterpret_cast<void*>(&NativeQuit)},
+        };
+        if (env->RegisterNatives(mPlayerClass, natives, 2) != JNI_OK) {
             env->ExceptionClear();
-            throw HostCallError("Java class " + playerName + " has no native 'sendMessage(String, String, String)'");
+            throw HostCallError("Java class " + playerName +
+                                " lacks the natives 'sendMessage(String, String, String)' and 'quit()'");
         }
         mNoSuchMethodError = GlobalClass(env, "java/lang/NoSuchMethodError");
         mThrowable = GlobalClass(env, "java/lang/Throwable");
@@ -232,8 +243,14 @@ JniHostBackend::JniHostBackend(JavaVM* vm, std::string_view playerClass)
             env->ExceptionClear();
             throw HostCallError("java.lang.Throwable has no toString()");
         }
+        mReflectedMethod = GlobalClass(env, "java/lang/reflect/Method");
+        mGetModifiers = env->GetMethodID(mReflectedMethod, "getModifiers", "()I");
+        if (!mGetModifiers) {
+            env->ExceptionClear();
+            throw HostCallError("java.lang.reflect.Method has no getModifiers()");
+        }
     } catch (...) {
-        for (jclass ref : {mPlayerClass, mNoSuchMethodError, mThrowable})
+        for (jclass ref : {mPlayerClass, mNoSuchMethodError, mThrowable, mReflectedMethod})
             if (ref)
                 env->DeleteGlobalRef(ref);
         throw;
@@ -246,7 +263,7 @@ JniHostBackend::~JniHostBackend() {
     if (mVm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion) != JNI_OK)
         return; // the thread left the VM; the references die with it
     ReleaseCachedMethods(env);
-    for (jclass ref : {mPlayerClass, mNoSuchMethodError, mThrowable})
+    for (jclass ref : {mPlayerClass, mNoSuchMethodError, mThrowable, mReflectedMethod})
         if (ref)
             env->DeleteGlobalRef(ref);
 }
@@ -263,6 +280,8 @@ void JniHostBackend::SetMessageSink(HostMessageSink sink) {
         slot.mOwner = nullptr;
     }
 }
+
+bool JniHostBackend::TakeQuitRequest() { return gQuitRequested.exchange(false); }
 
 void JniHostBackend::InstallActivity(std::string_view activityClass) {
     HC_ASSERT(std::this_thread::get_id() == mMainThread, "the host activity is installed on the main thread");
@@ -319,6 +338,16 @@ jmethodID JniHostBackend::FindMethod(JNIEnv* env, jclass activityClass, std::str
         // A missing method stays missing for this class; anything else (out of memory) is not remembered.
         if (!thrown || !env->IsInstanceOf(thrown.Get(), mNoSuchMethodError))
             return nullptr;
+    } else {
+        // GetMethodID also finds private and protected methods; the host offers only its public ones.
+        LocalRef<jobject> reflected(env, env->ToReflectedMethod(activityClass, method, JNI_FALSE));
+        const jint modifiers = reflected ? env->CallIntMethod(reflected.Get(), mGetModifiers) : 0;
+        if (!reflected || env->ExceptionCheck()) {
+            env->ExceptionClear();
+            return nullptr; // out of memory: not remembered
+        }
+        if ((modifiers & kPublicModifier) == 0)
+            method = nullptr;
     }
     mMethods.emplace(std::move(key), method);
     return method;

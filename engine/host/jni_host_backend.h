@@ -15,10 +15,11 @@ namespace hc {
 ///
 /// The engine's Java player class (org.harborcity.GamePlayer, shipped as the game's jar) holds the activity
 /// in its static field `currentActivity` and the native `sendMessage(objectName, operation, argument)` by
-/// which the activity answers. An outbound call reads `currentActivity`, finds the method by name and
-/// signature "()V" or "(Ljava/lang/String;)V", calls it, and turns a Java exception into HostCallError
-/// after clearing it; every local reference is released, also on failure. Inbound messages may come from
-/// any Java thread: their three strings are copied and handed to the message sink, nothing else.
+/// which the activity answers, and the native `quit()` by which it ends the game. An outbound call reads
+/// `currentActivity`, finds the method by name and signature "()V" or "(Ljava/lang/String;)V" among its public methods,
+/// calls it, and turns a Java exception into HostCallError after clearing it; every local reference is released, also
+/// on failure. Inbound messages may come from any Java thread: their three strings are copied and handed to the message
+/// sink, nothing else.
 ///
 /// Construct, call and destroy on the engine's main thread: the player class, the activity's class and the
 /// method IDs are cached there as global references, since FindClass on other threads may not see the
@@ -46,6 +47,8 @@ public:
     /// Inbound messages of every player class share one sink per process (sendMessage is static); the last
     /// backend to set one receives them.
     void SetMessageSink(HostMessageSink sink) override;
+    /// True once after the host called GamePlayer.quit() (from any thread).
+    bool TakeQuitRequest() override;
 
 private:
     struct MethodKey {
@@ -65,6 +68,8 @@ private:
     jclass mNoSuchMethodError = nullptr; // global reference; such failures are cached as "missing"
     jclass mThrowable = nullptr;         // global reference
     jmethodID mThrowableToString = nullptr;
+    jclass mReflectedMethod = nullptr; // global reference: java.lang.reflect.Method
+    jmethodID mGetModifiers = nullptr;
     jclass mMethodClass = nullptr;           // global reference: the class mMethods belong to
     std::map<MethodKey, jmethodID> mMethods; // null: the class has no such method
 };

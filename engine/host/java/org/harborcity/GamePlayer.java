@@ -23,4 +23,10 @@ public final class GamePlayer {
      * @param argument the operation's one text (null counts as the empty text)
      */
     public static native void sendMessage(String objectName, String operation, String argument);
+
+    /**
+     * Asks the game to end, as when a phone's activity finishes after its quit dialog. Safe from any
+     * thread; the game quits at the start of its next frame.
+     */
+    public static native void quit();
 }
