@@ -1,6 +1,7 @@
 #include "app_options.h"
 
 #include "engine/log/log.h"
+#include "host_setup.h"
 
 #include <CLI/CLI.hpp>
 
@@ -36,6 +37,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
     cli.add_flag("--no-sound", options.mNoSound, "Play no sound");
     cli.add_option("--screenshot", options.mScreenshot,
                    "Draw the frames given by --frames (default 1), write the window as a PNG to this file and quit");
+    cli.add_option("--host", options.mHost,
+                   "Host activity: desktop (in-process), none, or jni:CLASSPATH:CLASS (a Java class in an embedded "
+                   "Java VM)")
+        ->capture_default_str();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -43,6 +48,10 @@ std::optional<int> ParseOptions(int argc, char** argv, AppOptions& options) {
     }
     if (!options.mScreenshot.empty() && options.mHeadless) {
         std::cerr << "harborcity: --screenshot needs a window; leave out --headless\n";
+        return 2;
+    }
+    if (std::string error; !ParseHostOption(options.mHost, error)) {
+        std::cerr << "harborcity: --host: " << error << "\n";
         return 2;
     }
     return std::nullopt;

@@ -22,6 +22,8 @@ struct AppOptions {
     bool mVsync = true;
     bool mNoSound = false;
     std::filesystem::path mScreenshot;
+    /// The host activity: "desktop", "none" or "jni:CLASSPATH:CLASS".
+    std::string mHost = "desktop";
 };
 
 /// Parses the command line. Returns an exit code when the program should stop (help, version, bad

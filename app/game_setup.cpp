@@ -1,13 +1,10 @@
 #include "game_setup.h"
 
 #include "content/scenes.h"
-#include "engine/animation/animation.h"
-#include "engine/camera/visibility.h"
 #include "engine/core/engine.h"
-#include "engine/input/input.h"
 #include "engine/log/log.h"
-#include "engine/resources/resources.h"
-#include "engine/resources/web_images.h"
+#include "engine/services/standard_services.h"
+#include "host_setup.h"
 
 #include <charconv>
 
@@ -36,6 +33,8 @@ std::unique_ptr<Engine> CreateGame(const AppOptions& options, RunMode mode) {
     services.mSound = mode == RunMode::Window && !options.mNoSound ? SoundOutput::Device : SoundOutput::Silent;
     AddStandardServices(*engine, services);
     content::RegisterScenes(*engine);
+    if (!InstallHost(*engine, options))
+        return nullptr;
 
     SceneManager& scenes = engine->GetScenes();
     const int scene = ResolveScene(scenes, options.mScene);

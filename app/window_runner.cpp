@@ -55,6 +55,9 @@ std::string GatherGlyphText(const std::filesystem::path& root) {
     return text;
 }
 
+// Texts the game's code puts on screen itself rather than reading them from the assets.
+constexpr const char* kCodeTexts = "客服邮箱: 数据已清除 图片加载失败 简体中文 English";
+
 ScreenOrientation OrientationOf(int width, int height) {
     return width >= height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
 }
@@ -177,7 +180,7 @@ int RunWindowed(const AppOptions& options) {
     std::filesystem::path assets = Resources::FindDefaultRoot();
     if (const Resources* resources = engine.GetService<Resources>())
         assets = resources->GetRoot();
-    ImGuiLayer imgui(window->GetSdlWindow(), window->GetGlContext(), GatherGlyphText(assets));
+    ImGuiLayer imgui(window->GetSdlWindow(), window->GetGlContext(), GatherGlyphText(assets) + kCodeTexts);
     SceneRenderer sceneRenderer;
     UiRenderer uiRenderer;
     PointerRouter pointer(engine, *window, uiRenderer);

@@ -4,6 +4,10 @@
 #include "engine/camera/camera.h"
 #include "engine/camera/renderer.h"
 #include "engine/core/engine.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigid_body.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/ui/button.h"
 
 #include <array>
@@ -37,12 +41,33 @@ void SetUp(Engine& engine) {
 
     SceneObject& ground = engine.CreateObject("Ground");
     ground.AddComponent<Renderer>(RenderShape::Plane, Vec3(40.0f, 1.0f, 40.0f), glm::vec4(0.45f, 0.50f, 0.42f, 1.0f));
+    // A slab whose top face is the plane.
+    SceneObject& slab = engine.CreateObject("GroundCollider", &ground);
+    slab.SetLocalPosition({0.0f, -0.5f, 0.0f});
+    slab.AddComponent<BoxCollider>().SetSize({40.0f, 1.0f, 40.0f});
 
     for (size_t i = 0; i < kDrops.size(); ++i) {
         const Drop& drop = kDrops[i];
         SceneObject& body = engine.CreateObject("Body" + std::to_string(i + 1));
         body.SetPosition(drop.mPosition);
         body.AddComponent<Renderer>(drop.mShape, drop.mSize, drop.mColour);
+        switch (drop.mShape) {
+        case RenderShape::Sphere:
+            body.AddComponent<SphereCollider>().SetRadius(drop.mSize.x * 0.5f);
+            break;
+        case RenderShape::Capsule: {
+            auto& capsule = body.AddComponent<CapsuleCollider>();
+            capsule.SetRadius(drop.mSize.x * 0.5f);
+            capsule.SetHeight(drop.mSize.y);
+            break;
+        }
+        default:
+            body.AddComponent<BoxCollider>().SetSize(drop.mSize);
+            break;
+        }
+        auto& rigidBody = body.AddComponent<RigidBody>();
+        rigidBody.SetMass(drop.mSize.x * drop.mSize.y * drop.mSize.z * 100.0f);
+        rigidBody.SetInterpolation(true);
     }
 
     SceneObject& canvas = MakeCanvas(engine, "DemoCanvas", 0);
@@ -53,8 +78,14 @@ void SetUp(Engine& engine) {
         MakeButton(canvas, "DropAgain", Place::At({1.0f, 0.0f}, {360.0f, 110.0f}, {-220.0f, 95.0f}), "Drop again");
     again.ClickEvent().Add([&engine] {
         for (size_t i = 0; i < kDrops.size(); ++i)
-            if (SceneObject* body = engine.Find("Body" + std::to_string(i + 1)))
+            if (SceneObject* body = engine.Find("Body" + std::to_string(i + 1))) {
                 body->SetPositionAndRotation(kDrops[i].mPosition, math::Identity());
+                if (auto* rigidBody = body->GetComponent<RigidBody>()) {
+                    rigidBody->SetVelocity(Vec3(0.0f));
+                    rigidBody->SetAngularVelocity(Vec3(0.0f));
+                    rigidBody->WakeUp();
+                }
+            }
     });
 }
 

@@ -1,6 +1,8 @@
 #include "content/scenes.h"
 
 #include "content/demo_scene.h"
+#include "content/menu_scene.h"
+#include "content/start_scene_setup.h"
 #include "engine/core/engine.h"
 #include "game/common/tags.h"
 
@@ -9,8 +11,8 @@
 namespace hc::content {
 namespace {
 
-// Until the scenes are assembled, each one is a single root object named after it, so a run can show
-// which scene is loaded and the loads between them work end to end.
+// Until the gameplay scene is assembled, it is a single root object named after it, so a run can show
+// which scene is loaded and the loads into it work end to end.
 SceneDefinition Placeholder(std::string name) {
     SceneDefinition definition;
     definition.mName = name;
@@ -23,8 +25,9 @@ SceneDefinition Placeholder(std::string name) {
 void RegisterScenes(Engine& engine) {
     game::RegisterGameLayers();
     SceneManager& scenes = engine.GetScenes();
-    scenes.AddScene(Placeholder("Menu"));
-    scenes.AddScene(Placeholder("StartScene"));
+    RegisterMenuTemplates(engine);
+    scenes.AddScene(MakeMenuScene());
+    scenes.AddScene(MakeStartScene());
     scenes.AddScene(Placeholder("GamePlay"));
     // Past the game's own scenes: reachable by name only.
     scenes.AddScene(MakeDemoScene());

@@ -3,9 +3,11 @@
 #include "engine/core/handle.h"
 #include "engine/routine/routine.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -117,6 +119,42 @@ protected:
 private:
     friend class Engine;
     friend class SceneObject;
+    friend class Scheduler;
+
+    /// The hooks the engine runs itself, in tick order; a bit per hook in mOverriddenHooks.
+    enum class Hook : uint8_t { Create, Enable, FirstFrame, Frame, PhysicsStep, LateFrame, Disable, Destroy, Quit };
+    static constexpr uint16_t Bit(Hook hook) { return static_cast<uint16_t>(1u << static_cast<unsigned>(hook)); }
+    static constexpr uint16_t kAllHooks = 0x1ff;
+
+    /// The hooks class T overrides. A hook T inherits from Component unchanged is named through T with
+    /// Component's own member type; an override anywhere between Component and T gives another type,
+    /// or is not accessible from here at all, and either way counts as overridden. Evaluated here, in a
+    /// member of Component, so that inherited protected hooks are accessible.
+    template <class T> static constexpr uint16_t OverriddenHooks() {
+        using Inherited = void (Component::*)();
+        uint16_t mask = 0;
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnCreate), Inherited>; })
+            mask |= Bit(Hook::Create);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnEnable), Inherited>; })
+            mask |= Bit(Hook::Enable);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFirstFrame), Inherited>; })
+            mask |= Bit(Hook::FirstFrame);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), Inherited>; })
+            mask |= Bit(Hook::Frame);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnPhysicsStep), Inherited>; })
+            mask |= Bit(Hook::PhysicsStep);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnLateFrame), Inherited>; })
+            mask |= Bit(Hook::LateFrame);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnDisable), Inherited>; })
+            mask |= Bit(Hook::Disable);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnDestroy), Inherited>; })
+            mask |= Bit(Hook::Destroy);
+        if constexpr (!requires { requires std::is_same_v<decltype(&T::OnQuit), Inherited>; })
+            mask |= Bit(Hook::Quit);
+        return mask;
+    }
+    /// True when the component's class overrides the hook; the engine skips calls to empty base hooks.
+    bool Overrides(Hook hook) const { return (mOverriddenHooks & Bit(hook)) != 0; }
 
     SceneObject* mObject = nullptr;
     bool mEnabled = true;
@@ -125,7 +163,11 @@ private:
     bool mFirstFrameDone = false;
     bool mBeingDestroyed = false;
     bool mPendingCreation = false; // waits for the end of a construction scope
-    size_t mSlot = 0;              // index in the engine's component list
+    // Set when a routine of this component starts, cleared when the scheduler has stopped them all: lets
+    // hiding an object skip the search of the routine list for components that never started one.
+    mutable bool mMayOwnRoutines = false;
+    uint16_t mOverriddenHooks = kAllHooks; // set by AddComponent from the class; all when unknown
+    size_t mSlot = 0;                      // index in the engine's component list
     std::vector<std::pair<std::string, std::function<void(const std::string&)>>> mOperations;
 };
 

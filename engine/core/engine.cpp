@@ -130,7 +130,22 @@ void Engine::Quit() {
 // ---------------------------------------------------------------------------------------------------------
 // Hooks
 
+// One hook call, isolated: a failure is logged with the component and its object, and the caller goes on.
+// The show and hide walks call this directly with their hook, skipping the dispatch below.
+template <class F> void Engine::CallGuarded(Component& component, Hook hook, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        ReportFailure(component, HookName(static_cast<int>(hook)), e.what());
+    } catch (...) {
+        ReportFailure(component, HookName(static_cast<int>(hook)), "unknown exception");
+    }
+}
+
 void Engine::CallHook(Component& component, Hook hook) {
+    // A hook the component's class leaves to the empty base does nothing; calling it would only cost.
+    if (!component.Overrides(hook))
+        return;
     try {
         switch (hook) {
         case Hook::Create:
@@ -181,31 +196,58 @@ void Engine::Register(Component& component) {
     Activate(component);
 }
 
-void Engine::Activate(Component& component) {
-    if (component.mPendingCreation || component.IsBeingDestroyed() || component.GetObject().mIsPrototype)
-        return;
-    if (!component.GetObject().IsActiveInHierarchy())
+void Engine::Activate(Component& component) { Activate(component, *component.mObject); }
+
+void Engine::Activate(Component& component, const SceneObject& object) {
+    // object is the component's own; passed in so that the show walk reads the flags of the object it is
+    // visiting instead of following each component's pointer back to it.
+    if (component.mPendingCreation || component.mBeingDestroyed || object.mBeingDestroyed || object.mIsPrototype ||
+        !object.mActiveInHierarchy)
         return;
     if (!component.mCreated) {
         component.mCreated = true;
         CallHook(component, Hook::Create);
     }
     // The creation hook may have hidden the object, disabled the component or asked for its destruction.
-    if (component.mEnabled && !component.mEnabledHookRan && component.GetObject().IsActiveInHierarchy() &&
-        !component.IsBeingDestroyed()) {
+    if (component.mEnabled && !component.mEnabledHookRan && object.mActiveInHierarchy && !component.mBeingDestroyed &&
+        !object.mBeingDestroyed) {
         component.mEnabledHookRan = true;
-        CallHook(component, Hook::Enable);
+        if (component.Overrides(Hook::Enable))
+            CallGuarded(component, Hook::Enable, [&component] { component.OnEnable(); });
     }
 }
 
-void Engine::Deactivate(Component& component) {
+void Engine::Deactivate(Component& component) { Deactivate(component, *component.mObject); }
+
+void Engine::Deactivate(Component& component, const SceneObject& object) {
     if (component.mEnabledHookRan) {
         component.mEnabledHookRan = false;
-        CallHook(component, Hook::Disable);
+        if (component.Overrides(Hook::Disable))
+            CallGuarded(component, Hook::Disable, [&component] { component.OnDisable(); });
     }
-    // Hiding an object ends its routines; disabling only the component lets them run on.
-    if (!component.GetObject().IsActiveInHierarchy())
+    // Hiding an object ends its routines; disabling only the component lets them run on. Most components
+    // never start one, and for those the scheduler need not be searched.
+    if (component.mMayOwnRoutines && !object.mActiveInHierarchy)
         mScheduler.StopRoutinesOf(component);
+}
+
+void Engine::RefreshActiveState(SceneObject& object, bool parentActive) {
+    const bool nowActive = parentActive && object.mActiveSelf;
+    if (nowActive == object.mActiveInHierarchy)
+        return;
+    object.mActiveInHierarchy = nowActive;
+    // Components are visited by index: an enable hook may add components to this object.
+    auto& components = object.mComponents;
+    if (nowActive) {
+        for (size_t i = 0; i < components.size(); ++i)
+            Activate(*components[i], object);
+    } else {
+        for (size_t i = 0; i < components.size(); ++i)
+            Deactivate(*components[i], object);
+    }
+    auto& children = object.mChildren;
+    for (size_t i = 0; i < children.size(); ++i)
+        RefreshActiveState(*children[i], nowActive);
 }
 
 void Engine::RunPendingCreation() {
@@ -240,7 +282,8 @@ void Engine::RunHookOnAll(Hook hook) {
         Component* component = mComponents[i];
         if (!component || !component->mFirstFrameDone || !component->mEnabled)
             continue;
-        if (!component->GetObject().IsActiveInHierarchy() || component->IsBeingDestroyed())
+        if (!component->Overrides(hook) || !component->GetObject().IsActiveInHierarchy() ||
+            component->IsBeingDestroyed())
             continue;
         CallHook(*component, hook);
     }

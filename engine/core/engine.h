@@ -185,14 +185,18 @@ private:
         std::type_index mType;
         std::unique_ptr<EngineService> mService;
     };
-    enum class Hook { Create, Enable, FirstFrame, Frame, PhysicsStep, LateFrame, Disable, Destroy, Quit };
+    using Hook = Component::Hook;
 
     bool IsLoaded(const SceneObject& object) const;
     bool IsLive(const Component& component, bool includeInactive) const;
     void Register(Component& component);
     void CallHook(Component& component, Hook hook);
+    template <class F> void CallGuarded(Component& component, Hook hook, F&& call);
     void Activate(Component& component);
+    void Activate(Component& component, const SceneObject& object);
     void Deactivate(Component& component);
+    void Deactivate(Component& component, const SceneObject& object);
+    void RefreshActiveState(SceneObject& object, bool parentActive);
     void RunPendingCreation();
     void RunFirstFrames();
     void RunHookOnAll(Hook hook);

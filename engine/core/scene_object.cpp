@@ -32,44 +32,73 @@ void SceneObject::SetActive(bool active) {
     RefreshActiveState(mParent ? mParent->mActiveInHierarchy : true);
 }
 
-void SceneObject::RefreshActiveState(bool parentActive) {
-    const bool nowActive = parentActive && mActiveSelf;
-    if (nowActive == mActiveInHierarchy)
-        return;
-    mActiveInHierarchy = nowActive;
-    // Components are visited by index: an enable hook may add components to this object.
-    for (size_t i = 0; i < mComponents.size(); ++i) {
-        Component& component = *mComponents[i];
-        if (nowActive)
-            mEngine->Activate(component);
-        else
-            mEngine->Deactivate(component);
-    }
-    for (size_t i = 0; i < mChildren.size(); ++i)
-        mChildren[i]->RefreshActiveState(nowActive);
-}
+void SceneObject::RefreshActiveState(bool parentActive) { mEngine->RefreshActiveState(*this, parentActive); }
 
 void SceneObject::SetLocalRotation(const Quat& rotation) {
-    const float length = glm::length(rotation);
-    mLocalRotation = length > 0.0f && std::isfinite(length) ? rotation / length : math::Identity();
+    // A rotation whose squared length is exactly one is returned unchanged by the normalisation below;
+    // skipping it saves a square root and four divisions on the common path.
+    if (glm::dot(rotation, rotation) == 1.0f) {
+        mLocalRotation = rotation;
+    } else {
+        const float length = glm::length(rotation);
+        mLocalRotation = length > 0.0f && std::isfinite(length) ? rotation / length : math::Identity();
+    }
+    PoseChanged();
 }
 
-glm::mat4 SceneObject::GetLocalToWorld() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), mLocalPosition) * glm::mat4_cast(mLocalRotation) *
-                      glm::scale(glm::mat4(1.0f), mLocalScale);
-    return mParent ? mParent->GetLocalToWorld() * local : local;
+void SceneObject::MarkWorldStale() {
+    mWorldStale = true;
+    mInverseStale = true;
+    for (SceneObject* child : mChildren)
+        if (!child->mWorldStale)
+            child->MarkWorldStale();
 }
 
-Vec3 SceneObject::GetPosition() const { return mParent ? mParent->TransformPoint(mLocalPosition) : mLocalPosition; }
+void SceneObject::RefreshWorld() const {
+    // The local matrix is translation * rotation * scale, built column by column: the same numbers the
+    // full matrix products give, without the products.
+    glm::mat4 local = glm::mat4_cast(mLocalRotation);
+    local[0] *= mLocalScale.x;
+    local[1] *= mLocalScale.y;
+    local[2] *= mLocalScale.z;
+    local[3] = glm::vec4(mLocalPosition, 1.0f);
+    if (mParent) {
+        mWorldMatrix = mParent->WorldMatrix() * local;
+        mWorldRotation = mParent->mWorldRotation * mLocalRotation;
+        mWorldScale = mParent->mWorldScale * mLocalScale;
+    } else {
+        mWorldMatrix = local;
+        mWorldRotation = mLocalRotation;
+        mWorldScale = mLocalScale;
+    }
+    mWorldStale = false;
+    mInverseStale = true;
+}
+
+void SceneObject::RefreshWorldInverse() const {
+    const glm::mat4& world = WorldMatrix();
+    mWorldInverse = glm::inverse(world);
+    mWorldRotationInverse = glm::inverse(mWorldRotation);
+    mInverseStale = false;
+}
+
+glm::mat4 SceneObject::GetLocalToWorld() const { return WorldMatrix(); }
+
+// Position and rotation are read through the parent's cache, so an object that is only moved and read
+// (a pooled copy, a physics body) never needs its own cache, and its subtree stays cheap to mark stale.
+Vec3 SceneObject::GetPosition() const {
+    return mParent ? Vec3(mParent->WorldMatrix() * glm::vec4(mLocalPosition, 1.0f)) : mLocalPosition;
+}
 
 void SceneObject::SetPosition(const Vec3& position) {
-    mLocalPosition = mParent ? mParent->InverseTransformPoint(position) : position;
+    mLocalPosition = mParent ? Vec3(mParent->WorldInverse() * glm::vec4(position, 1.0f)) : position;
+    PoseChanged();
 }
 
-Quat SceneObject::GetRotation() const { return mParent ? mParent->GetRotation() * mLocalRotation : mLocalRotation; }
+Quat SceneObject::GetRotation() const { return mParent ? mParent->WorldRotation() * mLocalRotation : mLocalRotation; }
 
 void SceneObject::SetRotation(const Quat& rotation) {
-    SetLocalRotation(mParent ? glm::inverse(mParent->GetRotation()) * rotation : rotation);
+    SetLocalRotation(mParent ? mParent->WorldRotationInverse() * rotation : rotation);
 }
 
 void SceneObject::SetPositionAndRotation(const Vec3& position, const Quat& rotation) {
@@ -77,18 +106,18 @@ void SceneObject::SetPositionAndRotation(const Vec3& position, const Quat& rotat
     SetRotation(rotation);
 }
 
-Vec3 SceneObject::GetLossyScale() const { return mParent ? mParent->GetLossyScale() * mLocalScale : mLocalScale; }
+Vec3 SceneObject::GetLossyScale() const { return mParent ? mParent->WorldScale() * mLocalScale : mLocalScale; }
 
 Vec3 SceneObject::GetForward() const { return GetRotation() * math::kForward; }
 Vec3 SceneObject::GetRight() const { return GetRotation() * math::kRight; }
 Vec3 SceneObject::GetUp() const { return GetRotation() * math::kUp; }
 
-Vec3 SceneObject::TransformPoint(const Vec3& point) const { return Vec3(GetLocalToWorld() * glm::vec4(point, 1.0f)); }
+Vec3 SceneObject::TransformPoint(const Vec3& point) const { return Vec3(WorldMatrix() * glm::vec4(point, 1.0f)); }
 
 Vec3 SceneObject::TransformDirection(const Vec3& direction) const { return GetRotation() * direction; }
 
 Vec3 SceneObject::InverseTransformPoint(const Vec3& point) const {
-    return Vec3(glm::inverse(GetLocalToWorld()) * glm::vec4(point, 1.0f));
+    return Vec3(WorldInverse() * glm::vec4(point, 1.0f));
 }
 
 Vec3 SceneObject::InverseTransformDirection(const Vec3& direction) const {
@@ -120,6 +149,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         siblings.erase(std::find(siblings.begin(), siblings.end(), this));
     }
     mParent = parent;
+    PoseChanged();
     if (parent) {
         parent->mChildren.push_back(this);
     } else {
@@ -135,6 +165,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
         mLocalScale = Vec3(parentScale.x != 0.0f ? worldScale.x / parentScale.x : worldScale.x,
                            parentScale.y != 0.0f ? worldScale.y / parentScale.y : worldScale.y,
                            parentScale.z != 0.0f ? worldScale.z / parentScale.z : worldScale.z);
+        PoseChanged();
     }
     RefreshActiveState(parent ? parent->mActiveInHierarchy : true);
 }

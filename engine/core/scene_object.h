@@ -64,7 +64,10 @@ public:
     /// Position relative to the parent.
     const Vec3& GetLocalPosition() const { return mLocalPosition; }
     /// Sets the position relative to the parent.
-    void SetLocalPosition(const Vec3& position) { mLocalPosition = position; }
+    void SetLocalPosition(const Vec3& position) {
+        mLocalPosition = position;
+        PoseChanged();
+    }
     /// Rotation relative to the parent.
     const Quat& GetLocalRotation() const { return mLocalRotation; }
     /// Sets the rotation relative to the parent (normalised).
@@ -72,7 +75,10 @@ public:
     /// Scale relative to the parent.
     const Vec3& GetLocalScale() const { return mLocalScale; }
     /// Sets the scale relative to the parent.
-    void SetLocalScale(const Vec3& scale) { mLocalScale = scale; }
+    void SetLocalScale(const Vec3& scale) {
+        mLocalScale = scale;
+        PoseChanged();
+    }
     /// World position.
     Vec3 GetPosition() const;
     /// Moves the object to a world position.
@@ -146,6 +152,8 @@ public:
         static_assert(std::is_base_of_v<Component, T>, "components derive from hc::Component");
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
+        static constexpr uint16_t kOverridden = Component::OverriddenHooks<T>();
+        static_cast<Component&>(ref).mOverriddenHooks = kOverridden;
         Attach(std::move(component));
         return ref;
     }
@@ -212,6 +220,42 @@ private:
     SceneObject(Engine& engine, std::string name);
     void Attach(std::unique_ptr<Component> component);
     void RefreshActiveState(bool parentActive);
+    /// Called after the local pose or the parent changed: the cached world pose of this tree is stale.
+    /// An object whose cache is stale has a stale cache below it too, so the walk stops there.
+    void PoseChanged() {
+        if (!mWorldStale)
+            MarkWorldStale();
+    }
+    void MarkWorldStale();
+    /// Brings the cached world matrix, rotation and scale up to date (parents first).
+    void RefreshWorld() const;
+    const glm::mat4& WorldMatrix() const {
+        if (mWorldStale)
+            RefreshWorld();
+        return mWorldMatrix;
+    }
+    /// Inverse world matrix and inverse world rotation, refreshed together when first asked for.
+    const glm::mat4& WorldInverse() const {
+        if (mInverseStale)
+            RefreshWorldInverse();
+        return mWorldInverse;
+    }
+    const Quat& WorldRotationInverse() const {
+        if (mInverseStale)
+            RefreshWorldInverse();
+        return mWorldRotationInverse;
+    }
+    void RefreshWorldInverse() const;
+    const Quat& WorldRotation() const {
+        if (mWorldStale)
+            RefreshWorld();
+        return mWorldRotation;
+    }
+    const Vec3& WorldScale() const {
+        if (mWorldStale)
+            RefreshWorld();
+        return mWorldScale;
+    }
     template <class T> void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
         if (!includeInactive && !IsActiveInHierarchy())
             return;
@@ -221,24 +265,34 @@ private:
             child->CollectInChildren(found, includeInactive);
     }
 
+    // What the show/hide walk and pose queries read comes first, so that a walk touches few cache lines.
     Engine* mEngine;
-    std::string mName;
-    std::string mTag = "Untagged";
-    int mLayer = 0;
     bool mActiveSelf = true;
     bool mActiveInHierarchy = true;
     bool mBeingDestroyed = false;
     bool mSurvivesSceneLoads = false;
     bool mIsPrototype = false;
-    /// Serial of the scene load that made the object (roots; children follow their root).
-    uint64_t mSceneSerial = 0;
+    mutable bool mWorldStale = true;   // the world cache below is out of date
+    mutable bool mInverseStale = true; // the inverse world matrix is out of date
+    SceneObject* mParent = nullptr;
+    std::vector<std::unique_ptr<Component>> mComponents;
+    std::vector<SceneObject*> mChildren;
     Vec3 mLocalPosition{0.0f};
     Quat mLocalRotation = math::Identity();
     Vec3 mLocalScale{1.0f};
-    SceneObject* mParent = nullptr;
-    std::vector<SceneObject*> mChildren;
+    // World pose cache, derived from the local poses up the parent chain. The values are exactly what
+    // composing the chain gives, only computed once per change instead of on every query.
+    mutable Quat mWorldRotation = math::Identity();
+    mutable Vec3 mWorldScale{1.0f};
+    mutable glm::mat4 mWorldMatrix{1.0f};
+    mutable glm::mat4 mWorldInverse{1.0f};
+    mutable Quat mWorldRotationInverse = math::Identity();
+    std::string mName;
+    std::string mTag = "Untagged";
+    int mLayer = 0;
+    /// Serial of the scene load that made the object (roots; children follow their root).
+    uint64_t mSceneSerial = 0;
     std::optional<RectPose> mRectPose;
-    std::vector<std::unique_ptr<Component>> mComponents;
     size_t mSlot = 0; // index in the engine's object list
 };
 

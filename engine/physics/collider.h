@@ -79,16 +79,16 @@ private:
     std::unique_ptr<btCollisionShape> mShape;
     std::unique_ptr<btCollisionObject> mStandalone; // own collision object: static colliders and triggers
     Vec3 mShapeScale{1.0f};                         // scale mShape was built for
-    PhysicsPose mPose;                   // last pose pushed: world pose of the object
-    const SceneObject* mParentSeen = nullptr; // parent at the last placement; a change re-places the collider
-    uint32_t mSerial = 0;                // registration number, never reused; keys contact pairs
-    int mLayer = 0;                      // layer the filters were set for
-    size_t mSlot = 0;                    // index in the world's collider list
-    int mChildIndex = -1;                // index in the body's compound shape
-    bool mUnresolved = false;            // body, shape and placement are redone at the next flush
+    PhysicsPose mPose;                              // last pose pushed: world pose of the object
+    const SceneObject* mParentSeen = nullptr;       // parent at the last placement; a change re-places the collider
+    uint32_t mSerial = 0;                           // registration number, never reused; keys contact pairs
+    int mLayer = 0;                                 // layer the filters were set for
+    size_t mSlot = 0;                               // index in the world's collider list
+    int mChildIndex = -1;                           // index in the body's compound shape
+    bool mUnresolved = false;                       // body, shape and placement are redone at the next flush
     bool mShapeDirty = true;
-    bool mPoseBad = false;               // a non-finite pose was reported and not yet recovered from
-    bool mOutOfWorld = false;            // registered but left out (no shape, or static-only under a body)
+    bool mPoseBad = false;    // a non-finite pose was reported and not yet recovered from
+    bool mOutOfWorld = false; // registered but left out (no shape, or static-only under a body)
 };
 
 } // namespace hc

@@ -17,7 +17,8 @@ namespace {
 
 // Index of the Simplified Chinese face inside the Noto Sans CJK collection.
 constexpr int kSimplifiedChineseFace = 2;
-constexpr float kFontPixels = 28.0f;
+// Large enough that titles drawn at three times the body size stay sharp.
+constexpr float kFontPixels = 48.0f;
 
 // Says whether the font has a glyph for every character the texts may show; a missing one would be drawn
 // as the font's replacement box.

@@ -1,5 +1,7 @@
 #include "engine/render/ui_renderer.h"
 
+#include "engine/core/scene_object.h"
+#include "engine/log/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/dropdown.h"
@@ -9,9 +11,12 @@
 
 #include <GL/glew.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <set>
 
 namespace hc {
 namespace {
@@ -19,10 +24,7 @@ namespace {
 // Pictures no longer shown are let go of after this many frames at most.
 constexpr uint64_t kCollectEveryFrames = 600;
 
-struct Frame {
-    ImDrawList* mList = nullptr;
-    float mHeight = 0.0f; // screen height: the UI model is y-up, ImGui y-down
-};
+using Frame = UiRenderer::Frame;
 
 ImVec2 TopLeft(const Frame& frame, const UiRect& rect) {
     return {rect.mMin.x, frame.mHeight - (rect.mMin.y + rect.mSize.y)};
@@ -37,6 +39,11 @@ ImU32 ToColour(const UiColour& colour) {
 }
 
 bool IsEmpty(const UiRect& rect) { return rect.mSize.x <= 0.0f || rect.mSize.y <= 0.0f; }
+
+// Turn about the screen's axis (the object's Z), in radians, counter-clockwise on screen.
+float RollOf(const Quat& q) {
+    return std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
+}
 
 // Splits one line into the pieces that fit the width, breaking between words where it can and inside a
 // word (or between Chinese characters, which have no spaces) where it must.
@@ -65,9 +72,29 @@ std::vector<std::string_view> WrapLine(ImFont& font, float size, std::string_vie
     return pieces;
 }
 
+// Says once per character when the font has no glyph for it, which would show as the replacement box.
+void ReportMissingGlyphs(const ImFont& font, std::string_view text) {
+    static std::set<unsigned int> reported;
+    const char* cursor = text.data();
+    const char* const end = text.data() + text.size();
+    while (cursor < end) {
+        unsigned int c = 0;
+        const int length = ImTextCharFromUtf8(&c, cursor, end);
+        cursor += length > 0 ? length : 1;
+        if (c < 0x20 || c > 0xFFFF || font.FindGlyphNoFallback(static_cast<ImWchar>(c)))
+            continue;
+        if (reported.insert(c).second) {
+            char code[16];
+            std::snprintf(code, sizeof(code), "U+%04X", c);
+            Log::Warning(std::string("UI font: no glyph for ") + code + "; it shows as a box");
+        }
+    }
+}
+
 void DrawText(const Frame& frame, std::string_view text, const UiRect& rect, float size, TextAlignment alignment,
               const UiColour& colour, ImDrawList* list) {
     ImFont* font = ImGui::GetFont();
+    ReportMissingGlyphs(*font, text);
     std::vector<std::string_view> rows;
     size_t start = 0;
     while (start <= text.size()) {
@@ -92,6 +119,11 @@ void DrawText(const Frame& frame, std::string_view text, const UiRect& rect, flo
     else if (row == 2)
         y += rect.mSize.y - total;
     for (std::string_view piece : rows) {
+        // An empty line only takes its height (ImGui reads a null end as "up to the terminator").
+        if (piece.empty()) {
+            y += size;
+            continue;
+        }
         const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, piece.data(), piece.data() + piece.size());
         float x = topLeft.x;
         if (column == 1)
@@ -145,6 +177,50 @@ void UiRenderer::CollectTextures() {
     }
 }
 
+void UiRenderer::DrawImage(const Frame& frame, const UiImage& image, const UiLayout::Entry& entry) {
+    const UiRect filled = image.GetFilledRect(entry.mRect);
+    if (IsEmpty(filled))
+        return;
+    const UiRect& r = entry.mRect;
+    // Texture corners of the filled part: pictures run top to bottom, the layout bottom to top.
+    const ImVec2 uvMin((filled.mMin.x - r.mMin.x) / r.mSize.x, 1.0f - (filled.GetMax().y - r.mMin.y) / r.mSize.y);
+    const ImVec2 uvMax((filled.GetMax().x - r.mMin.x) / r.mSize.x, 1.0f - (filled.mMin.y - r.mMin.y) / r.mSize.y);
+    const ImU32 colour = ToColour(image.GetColour());
+    const PictureRef& picture = image.GetPicture();
+    const auto texture = picture ? reinterpret_cast<ImTextureID>(static_cast<intptr_t>(TextureFor(picture))) : nullptr;
+
+    const float angle = RollOf(entry.mObject->GetRotation());
+    if (std::abs(angle) < 1e-4f) {
+        const ImVec2 a = TopLeft(frame, filled);
+        const ImVec2 b = BottomRight(frame, filled);
+        if (texture)
+            frame.mList->AddImage(texture, a, b, uvMin, uvMax, colour);
+        else
+            frame.mList->AddRectFilled(a, b, colour);
+        return;
+    }
+    // A turned image (a spinning indicator, say) turns about its pivot; the UI model leaves rotation to
+    // the drawing, so layout and taps still use the upright rectangle.
+    const RectPose* pose = entry.mObject->GetRectPose();
+    const Vec2 pivotFraction = pose ? pose->mPivot : Vec2(0.5f, 0.5f);
+    const Vec2 pivot = r.mMin + r.mSize * pivotFraction;
+    const float c = std::cos(angle);
+    const float s = std::sin(angle);
+    auto corner = [&](Vec2 p) {
+        const Vec2 d = p - pivot;
+        const Vec2 turned(pivot.x + d.x * c - d.y * s, pivot.y + d.x * s + d.y * c);
+        return ImVec2(turned.x, frame.mHeight - turned.y);
+    };
+    const Vec2 lo = filled.mMin;
+    const Vec2 hi = filled.GetMax();
+    const ImVec2 p1 = corner({lo.x, hi.y}), p2 = corner({hi.x, hi.y}), p3 = corner({hi.x, lo.y}), p4 = corner(lo);
+    if (texture)
+        frame.mList->AddImageQuad(texture, p1, p2, p3, p4, uvMin, ImVec2(uvMax.x, uvMin.y), uvMax,
+                                  ImVec2(uvMin.x, uvMax.y), colour);
+    else
+        frame.mList->AddQuadFilled(p1, p2, p3, p4, colour);
+}
+
 void UiRenderer::Draw(const UiLayout& layout) {
     if (++mFrames % kCollectEveryFrames == 0)
         CollectTextures();
@@ -168,22 +244,7 @@ void UiRenderer::Draw(const UiLayout& layout) {
 
             for (UiElement* element : entry.mElements) {
                 if (const auto* image = dynamic_cast<const UiImage*>(element)) {
-                    const UiRect filled = image->GetFilledRect(entry.mRect);
-                    if (IsEmpty(filled))
-                        continue;
-                    const ImVec2 a = TopLeft(frame, filled);
-                    const ImVec2 b = BottomRight(frame, filled);
-                    if (const PictureRef& picture = image->GetPicture()) {
-                        const UiRect& r = entry.mRect;
-                        const ImVec2 uv0((filled.mMin.x - r.mMin.x) / r.mSize.x,
-                                         1.0f - (filled.GetMax().y - r.mMin.y) / r.mSize.y);
-                        const ImVec2 uv1((filled.GetMax().x - r.mMin.x) / r.mSize.x,
-                                         1.0f - (filled.mMin.y - r.mMin.y) / r.mSize.y);
-                        const auto id = static_cast<intptr_t>(TextureFor(picture));
-                        list->AddImage(reinterpret_cast<ImTextureID>(id), a, b, uv0, uv1, ToColour(image->GetColour()));
-                    } else {
-                        list->AddRectFilled(a, b, ToColour(image->GetColour()));
-                    }
+                    DrawImage(frame, *image, entry);
                 } else if (auto* label = dynamic_cast<TextLabel*>(element)) {
                     DrawText(frame, label->GetVisibleText(), entry.mRect, label->GetFontSize() * scale,
                              label->GetAlignment(), label->GetColour(), list);

@@ -3,6 +3,7 @@
 #include "engine/core/handle.h"
 #include "engine/math/math.h"
 #include "engine/resources/picture.h"
+#include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_rect.h"
 
 #include <cstdint>
@@ -10,10 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
+struct ImDrawList;
+
 namespace hc {
 
 class Dropdown;
-class UiLayout;
+class UiImage;
 
 /// Draws the engine's UI model with Dear ImGui: canvases in sort order, their rectangles, and on each the
 /// labels, images (with fill amount), buttons, dropdowns and scroll views. Call Draw between
@@ -36,6 +39,13 @@ public:
     /// Drops the GPU copies of pictures no longer in use (also done every few hundred frames on its own).
     void CollectTextures();
 
+    /// Where one frame draws: an ImGui draw list over a screen of this height (the UI model is y-up, ImGui
+    /// y-down).
+    struct Frame {
+        ImDrawList* mList = nullptr;
+        float mHeight = 0.0f;
+    };
+
 private:
     struct Texture {
         std::weak_ptr<const Picture> mPicture;
@@ -48,6 +58,7 @@ private:
     };
 
     uint32_t TextureFor(const PictureRef& picture);
+    void DrawImage(const Frame& frame, const UiImage& image, const UiLayout::Entry& entry);
 
     std::unordered_map<const Picture*, Texture> mTextures;
     std::vector<OpenList> mOpenLists;

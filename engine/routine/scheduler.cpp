@@ -36,6 +36,7 @@ RoutineId Scheduler::Start(Component& owner, Routine routine, const Clocks& now)
     entry.mHandle = handle;
     entry.mOwner = &owner;
     entry.mOwnerAddress = &owner;
+    owner.mMayOwnRoutines = true;
     const RoutineId id = entry.mId;
     Resume(mRoutines.size() - 1, now);
     return id;
@@ -64,16 +65,19 @@ void Scheduler::Resume(size_t index, const Clocks& now) {
         return;
     }
 
-    RoutineWait wait = std::move(promise.mWait);
-    promise.mWait = {};
-    entry->mWaitKind = wait.mKind;
+    // Read field by field and reset: moving the whole record out trips a false "may be used uninitialized"
+    // in optimised builds.
+    RoutineWait& wait = promise.mWait;
+    const RoutineWait::Kind kind = std::exchange(wait.mKind, RoutineWait::Kind::None);
+    const double amount = std::exchange(wait.mAmount, 0.0);
+    entry->mWaitKind = kind;
     entry->mOperation.reset();
-    switch (wait.mKind) {
+    switch (kind) {
     case RoutineWait::Kind::Seconds:
-        entry->mWakeAt = now.mScaledTime + wait.mAmount;
+        entry->mWakeAt = now.mScaledTime + amount;
         break;
     case RoutineWait::Kind::Realtime:
-        entry->mWakeAt = now.mUnscaledTime + wait.mAmount;
+        entry->mWakeAt = now.mUnscaledTime + amount;
         break;
     case RoutineWait::Kind::Frame:
     case RoutineWait::Kind::None: // a bare suspension waits a frame
@@ -82,6 +86,7 @@ void Scheduler::Resume(size_t index, const Clocks& now) {
         break;
     case RoutineWait::Kind::Async:
         entry->mOperation = std::move(wait.mOperation);
+        wait.mOperation.reset();
         break;
     case RoutineWait::Kind::Child: {
         Routine::Handle child = std::exchange(promise.mChild, {});
@@ -99,6 +104,7 @@ void Scheduler::Resume(size_t index, const Clocks& now) {
         childEntry.mHandle = child;
         childEntry.mOwner = owner;
         childEntry.mOwnerAddress = owner;
+        owner->mMayOwnRoutines = true;
         childEntry.mParent = parentId;
         mRoutines[index].mChild = childEntry.mId;
         Resume(mRoutines.size() - 1, now);
@@ -142,7 +148,12 @@ void Scheduler::Stop(RoutineId id) {
 }
 
 void Scheduler::StopRoutinesOf(const Component& owner) {
-    // Runs for every component of an object being hidden, so the sweep is skipped when nothing ended here.
+    // Runs for every component of an object being hidden or destroyed: a component that never started a
+    // routine (or whose routines were all stopped since) has nothing here, and the sweep is skipped when
+    // nothing ended.
+    if (!owner.mMayOwnRoutines)
+        return;
+    owner.mMayOwnRoutines = false;
     bool finishedAny = false;
     for (RoutineEntry& entry : mRoutines)
         if (entry.mOwnerAddress == &owner && !entry.mFinished) {

@@ -8,6 +8,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics.h"
 #include "engine/resources/resources.h"
 
 #include <memory>
@@ -35,7 +36,7 @@ void AddStandardServices(Engine& engine, const StandardServiceOptions& options) 
 
     // PHYSICS AND NAVIGATION GO HERE, before Animation: the physics world steps inside the physics steps
     // and navigation answers queries from frame hooks; neither shares a hook with the services below.
-    // engine.AddService<...physics world...>(...);
+    engine.AddService<Physics>(engine);
     // engine.AddService<Navigation>();
 
     engine.AddService<Animation>(engine);

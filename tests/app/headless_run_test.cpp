@@ -14,9 +14,9 @@ struct RunResult {
     std::string mOutput;
 };
 
-RunResult RunGame(const std::string& arguments) {
+RunResult RunGame(const std::string& arguments, const std::string& prefix = {}) {
     RunResult result;
-    const std::string command = std::string(HC_APP_PATH) + " " + arguments + " 2>&1";
+    const std::string command = prefix + std::string(HC_APP_PATH) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return result;
@@ -38,6 +38,23 @@ TEST(HeadlessRun, FiveSecondsAreThreeHundredFramesOfTheChosenScene) {
 
     run = RunGame("--headless --frames 3 --scene GamePlay --data-dir " + data.mPath.string());
     EXPECT_NE(run.mOutput.find("ran scene 'GamePlay' (build index 2): 3 frames"), std::string::npos) << run.mOutput;
+}
+
+TEST(HeadlessRun, TheMenuTalksToTheDesktopHost) {
+    TempDir data;
+    const RunResult run = RunGame("--headless --scene 0 --seconds 3 --data-dir " + data.mPath.string());
+    EXPECT_EQ(run.mExitCode, 0) << run.mOutput;
+    for (const char* line :
+         {"Cell: onReady", "host received ScriptsCallChannel()", "host received ADGetCompany()", "CallChannel:"})
+        EXPECT_NE(run.mOutput.find(line), std::string::npos) << line << "\n" << run.mOutput;
+}
+
+TEST(HeadlessRun, AWindowWithoutADisplaySuggestsHeadless) {
+    TempDir data;
+    const RunResult run = RunGame("--frames 1 --data-dir " + data.mPath.string(),
+                                  "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
+    EXPECT_EQ(run.mExitCode, 1) << run.mOutput;
+    EXPECT_NE(run.mOutput.find("use --headless"), std::string::npos) << run.mOutput;
 }
 
 TEST(HeadlessRun, RefusesUnknownScenesAndOptions) {

@@ -134,6 +134,8 @@ void ExpectNotBlank(const PictureRef& picture, const std::string& output) {
     const auto [share, colours] = ColourSpread(*picture);
     EXPECT_LT(share, 0.9) << "one colour covers most of the window";
     EXPECT_GT(colours, 50u) << "the window shows hardly anything";
+    // Every character drawn had a glyph in the font: none showed as the missing-glyph box.
+    EXPECT_EQ(output.find("UI font: no glyph"), std::string::npos) << output;
 }
 
 TEST_F(WindowRun, TheMenuIsDrawnInEnglishAndInChinese) {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include <stdexcept>
+#include <string>
 
 namespace hc::test {
 namespace {
@@ -142,6 +143,113 @@ TEST_F(Hooks, QuitHooksRunOnceBeforeObjectsGo) {
     mEngine->Quit();
     mEngine.reset();
     EXPECT_THAT(log, ElementsAre("a.quit", "a.disable", "a.destroy"));
+}
+
+// The engine does not call hooks a class leaves to the empty base. These classes override hooks in each
+// way a component can (directly, through a parent class, publicly, from a template, on top of a parent's
+// override), and each overridden hook must still run, in the usual order.
+class Logged : public Component {
+public:
+    explicit Logged(EventLog& log) : mLog(&log) {}
+    void Record(const std::string& what) { mLog->push_back(what); }
+
+private:
+    EventLog* mLog;
+};
+
+class FrameOnly : public Logged {
+public:
+    using Logged::Logged;
+
+protected:
+    void OnFrame() override { Record("frameOnly.frame"); }
+};
+
+class EnablesAndDisables : public Logged {
+public:
+    using Logged::Logged;
+
+protected:
+    void OnEnable() override { Record(Name() + ".enable"); }
+    void OnDisable() override { Record(Name() + ".disable"); }
+    virtual std::string Name() const { return "parentClass"; }
+};
+
+class InheritsTheHooks : public EnablesAndDisables {
+public:
+    using EnablesAndDisables::EnablesAndDisables;
+
+protected:
+    std::string Name() const override { return "inherits"; }
+};
+
+class ExtendsTheParentsHook : public EnablesAndDisables {
+public:
+    using EnablesAndDisables::EnablesAndDisables;
+
+protected:
+    void OnEnable() override {
+        EnablesAndDisables::OnEnable();
+        Record("extends.more");
+    }
+    std::string Name() const override { return "extends"; }
+};
+
+class PublicOverride : public Logged {
+public:
+    using Logged::Logged;
+    void OnCreate() override { Record("public.create"); }
+    void OnDestroy() override { Record("public.destroy"); }
+};
+
+template <int N> class FromATemplate : public Logged {
+public:
+    using Logged::Logged;
+
+protected:
+    void OnFirstFrame() override { Record("template.first"); }
+    void OnLateFrame() override { Record("template.late"); }
+};
+
+TEST_F(Hooks, EveryOverriddenHookRunsHoweverItIsOverridden) {
+    EventLog& log = mEvents;
+    SceneObject& object = mEngine->CreateObject("a");
+    object.AddComponent<FrameOnly>(log);
+    object.AddComponent<InheritsTheHooks>(log);
+    object.AddComponent<ExtendsTheParentsHook>(log);
+    object.AddComponent<PublicOverride>(log);
+    object.AddComponent<FromATemplate<1>>(log);
+    EXPECT_THAT(log, ElementsAre("inherits.enable", "extends.enable", "extends.more", "public.create"));
+    log.clear();
+
+    Tick();
+    EXPECT_THAT(log, ElementsAre("template.first", "frameOnly.frame", "template.late"));
+    log.clear();
+
+    object.SetActive(false);
+    object.SetActive(true);
+    mEngine->Destroy(object);
+    Tick();
+    EXPECT_THAT(log, ElementsAre("inherits.disable", "extends.disable", "inherits.enable", "extends.enable",
+                                 "extends.more", "inherits.disable", "extends.disable", "public.destroy"));
+}
+
+TEST_F(Hooks, SkippedHooksStillPairEnableWithDisable) {
+    // A class with no enable or disable hook of its own is shown and hidden like any other: its
+    // effective state follows the object's, and a subclass instance on the same object is unaffected.
+    EventLog& log = mEvents;
+    SceneObject& object = mEngine->CreateObject("a");
+    auto& plain = object.AddComponent<FrameOnly>(log);
+    auto& recorded = object.AddComponent<RecordingComponent>(log, "r");
+    recorded.mRecordFrames = false;
+    plain.SetEnabled(false);
+    object.SetActive(false);
+    plain.SetEnabled(true);
+    EXPECT_FALSE(plain.IsActiveAndEnabled());
+    object.SetActive(true);
+    EXPECT_TRUE(plain.IsActiveAndEnabled());
+    Tick();
+    EXPECT_THAT(log, ElementsAre("r.create", "r.enable", "r.disable", "r.enable", "r.first", "frameOnly.frame"));
 }
 
 } // namespace

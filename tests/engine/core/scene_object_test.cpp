@@ -2,6 +2,10 @@
 #include "engine/core/layers.h"
 
 #include <glm/gtc/epsilon.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <functional>
+#include <string>
 
 namespace hc::test {
 namespace {
@@ -43,6 +47,117 @@ TEST_F(SceneObjects, ReparentingKeepsOrDropsTheWorldPose) {
     ExpectNear(moved.GetLocalPosition(), {1, 2, 3});
     ExpectNear(moved.GetPosition(), {6, 2, 3});
 }
+
+// World poses are cached; every change of a local pose or a parent anywhere up the chain must reach the
+// cache of everything below. Each case reads the leaf's world pose first (filling every cache on the
+// chain), makes one change, and compares the leaf with the product of the local matrices.
+struct PoseChange {
+    std::string mName;
+    std::function<void(SceneObject& top, SceneObject& middle, SceneObject& leaf, SceneObject& other)> mChange;
+};
+
+std::ostream& operator<<(std::ostream& out, const PoseChange& change) { return out << change.mName; }
+
+class WorldPoseCache : public EngineFixture, public ::testing::WithParamInterface<PoseChange> {};
+
+glm::mat4 LocalMatrix(const SceneObject& object) {
+    return glm::translate(glm::mat4(1.0f), object.GetLocalPosition()) * glm::mat4_cast(object.GetLocalRotation()) *
+           glm::scale(glm::mat4(1.0f), object.GetLocalScale());
+}
+
+glm::mat4 ComposedMatrix(const SceneObject& object) {
+    return object.GetParent() ? ComposedMatrix(*object.GetParent()) * LocalMatrix(object) : LocalMatrix(object);
+}
+
+// Directions follow the rotations alone (scale and the shear of non-uniform scales are left out).
+Quat ComposedRotation(const SceneObject& object) {
+    return object.GetParent() ? ComposedRotation(*object.GetParent()) * object.GetLocalRotation()
+                              : object.GetLocalRotation();
+}
+
+TEST_P(WorldPoseCache, FollowsTheChange) {
+    SceneObject& top = mEngine->CreateObject("top");
+    top.SetLocalPosition({10, 0, -4});
+    top.SetLocalRotation(math::AngleAxis(30, math::kUp));
+    SceneObject& middle = mEngine->CreateObject("middle", &top);
+    middle.SetLocalPosition({0, 2, 1});
+    middle.SetLocalScale({2, 1, 1});
+    SceneObject& leaf = mEngine->CreateObject("leaf", &middle);
+    leaf.SetLocalPosition({1, 0, 3});
+    leaf.SetLocalRotation(math::AngleAxis(45, math::kRight));
+    SceneObject& other = mEngine->CreateObject("other");
+    other.SetLocalPosition({-5, 1, 0});
+    other.SetLocalRotation(math::AngleAxis(-60, math::kUp));
+    other.SetLocalScale(Vec3(0.5f));
+    (void)leaf.GetLocalToWorld();
+    (void)leaf.InverseTransformPoint(Vec3(0.0f));
+    (void)other.GetLocalToWorld();
+
+    GetParam().mChange(top, middle, leaf, other);
+
+    const glm::mat4 expected = ComposedMatrix(leaf);
+    const Vec3 point(0.5f, -1.0f, 2.0f);
+    ExpectNear(leaf.GetPosition(), Vec3(expected[3]));
+    ExpectNear(leaf.TransformPoint(point), Vec3(expected * glm::vec4(point, 1.0f)));
+    ExpectNear(leaf.InverseTransformPoint(Vec3(expected * glm::vec4(point, 1.0f))), point);
+    ExpectNear(leaf.GetForward(), ComposedRotation(leaf) * math::kForward);
+    ExpectNear(leaf.InverseTransformDirection(leaf.TransformDirection(math::kUp)), math::kUp);
+    for (int column = 0; column < 4; ++column)
+        ExpectNear(Vec3(leaf.GetLocalToWorld()[column]), Vec3(expected[column]));
+}
+
+INSTANTIATE_TEST_SUITE_P(SceneObjects, WorldPoseCache,
+                         ::testing::ValuesIn(std::vector<PoseChange>{
+                             {"TopMoved",
+                              [](SceneObject& top, SceneObject&, SceneObject&, SceneObject&) {
+                                  top.SetPosition({3, 4, 5});
+                              }},
+                             {"TopTurned", [](SceneObject& top, SceneObject&, SceneObject&,
+                                              SceneObject&) { top.SetRotation(math::AngleAxis(-75, math::kForward)); }},
+                             {"MiddleScaled",
+                              [](SceneObject&, SceneObject& middle, SceneObject&, SceneObject&) {
+                                  middle.SetLocalScale({1, 3, 0.5f});
+                              }},
+                             {"MiddleMovedLocally",
+                              [](SceneObject&, SceneObject& middle, SceneObject&, SceneObject&) {
+                                  middle.SetLocalPosition({7, 0, 0});
+                              }},
+                             {"LeafMovedInWorld",
+                              [](SceneObject&, SceneObject&, SceneObject& leaf, SceneObject&) {
+                                  leaf.SetPosition({1, 1, 1});
+                              }},
+                             {"MiddleTranslated",
+                              [](SceneObject&, SceneObject& middle, SceneObject&, SceneObject&) {
+                                  middle.Translate({0, -2, 0});
+                              }},
+                             {"TopRotatedByEuler",
+                              [](SceneObject& top, SceneObject&, SceneObject&, SceneObject&) {
+                                  top.Rotate({0, 90, 0});
+                              }},
+                             {"MiddleLookedAtAPoint",
+                              [](SceneObject&, SceneObject& middle, SceneObject&, SceneObject&) {
+                                  middle.LookAt({0, 10, 50});
+                              }},
+                             {"MiddleMovedUnderAnotherParentKeepingItsWorldPose",
+                              [](SceneObject&, SceneObject& middle, SceneObject&, SceneObject& other) {
+                                  middle.SetParent(&other, true);
+                              }},
+                             {"MiddleMovedUnderAnotherParentKeepingItsLocalPose",
+                              [](SceneObject&, SceneObject& middle, SceneObject&, SceneObject& other) {
+                                  middle.SetParent(&other, false);
+                              }},
+                             {"MiddleDetachedToTheRoot", [](SceneObject&, SceneObject& middle, SceneObject&,
+                                                            SceneObject&) { middle.SetParent(nullptr, false); }},
+                             {"TopPutUnderAnotherObject", [](SceneObject& top, SceneObject&, SceneObject&,
+                                                             SceneObject& other) { top.SetParent(&other, false); }},
+                             {"LeafMovedUnderTheTopThenTheTopMoved",
+                              [](SceneObject& top, SceneObject&, SceneObject& leaf, SceneObject&) {
+                                  leaf.SetParent(&top, true);
+                                  (void)leaf.GetLocalToWorld();
+                                  top.SetLocalPosition({0, 0, 9});
+                              }},
+                         }),
+                         [](const ::testing::TestParamInfo<PoseChange>& param) { return param.param.mName; });
 
 TEST_F(SceneObjects, ChildrenAreOrderedAndFoundByIndexOrPath) {
     SceneObject& root = mEngine->CreateObject("root");

@@ -139,6 +139,48 @@ TEST_F(Routines, HidingTheObjectEndsItsRoutinesButNotItsCalls) {
     EXPECT_EQ(called, 4);
 }
 
+TEST_F(Routines, EachHideEndsTheRoutinesStartedSinceTheLastOne) {
+    // Hiding looks for routines only of components that started one; that must hold after a first hide
+    // has already ended everything, for routines started while hidden, and for ones started in the
+    // disable hook that runs during the hide.
+    class Restarter : public Component {
+    public:
+        int mResumed = 0;
+        bool mStartOnDisable = false;
+        Routine Count() {
+            for (;;) {
+                co_await NextFrame();
+                ++mResumed;
+            }
+        }
+
+    protected:
+        void OnDisable() override {
+            if (mStartOnDisable)
+                StartRoutine(Count());
+        }
+    };
+    SceneObject& object = mEngine->CreateObject("o");
+    auto& owner = object.AddComponent<Restarter>();
+    owner.StartRoutine(owner.Count());
+    object.SetActive(false);
+    object.SetActive(true);
+    owner.StartRoutine(owner.Count());
+    Tick();
+    EXPECT_EQ(owner.mResumed, 1);
+    object.SetActive(false);
+    Simulate(1.0);
+    EXPECT_EQ(owner.mResumed, 1);
+
+    owner.StartRoutine(owner.Count()); // started while hidden: ends with the next hide
+    object.SetActive(true);
+    owner.mStartOnDisable = true;
+    object.SetActive(false);
+    EXPECT_EQ(mEngine->GetScheduler().RunningCount(), 0u);
+    Simulate(1.0);
+    EXPECT_EQ(owner.mResumed, 1);
+}
+
 TEST_F(Routines, AwaitChildRoutinesAndAsyncOperations) {
     EventLog& log = mEvents;
     AsyncOperation operation;

@@ -1,0 +1,195 @@
+#include "content/scene_parts.h"
+
+#include "engine/core/engine.h"
+#include "engine/resources/resources.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/ui_image.h"
+#include "game/ads/ad_canvas_icon_info.h"
+#include "game/ads/ad_canvas_info.h"
+#include "game/ads/client_ide_message.h"
+#include "game/localization/localization_manager.h"
+#include "game/localization/localization_manager_help.h"
+#include "game/localization/localization_table.h"
+#include "game/localization/system_language.h"
+
+namespace hc::content {
+namespace {
+
+const UiColour kAdPanel{0.98f, 0.98f, 0.98f, 1.0f};
+const UiColour kDark{0.1f, 0.1f, 0.12f, 1.0f};
+
+SceneObject& Group(SceneObject& parent, const std::string& name, const Place& place) {
+    return MakeRect(parent, name, place);
+}
+
+SceneObject& ImageRect(SceneObject& parent, const std::string& name, const Place& place) {
+    SceneObject& object = MakeRect(parent, name, place);
+    AddPanel(object, {1, 1, 1, 1});
+    return object;
+}
+
+// A close button: a small rectangle with an image (the view places it from the ad's configuration) and a
+// cross drawn as a label.
+SceneObject& CloseButton(SceneObject& parent, const std::string& name, const Place& place,
+                         std::function<void()> onClick) {
+    SceneObject& object = MakeRect(parent, name, place);
+    AddPanel(object, {0.2f, 0.2f, 0.22f, 0.85f});
+    object.AddComponent<Button>().ClickEvent().Add(std::move(onClick));
+    SceneObject& cross = MakeRect(object, "X", Place::Fill());
+    AddLabel(cross, "X", 30.0f, TextAlignment::MiddleCentre, {1, 1, 1, 1});
+    return object;
+}
+
+} // namespace
+
+void EnsureSharedObjects(Engine& engine) {
+    if (!MyAd::ClientIdeMessage::Instance()) {
+        SceneObject& messages = engine.CreateObject("ClientIdeMessage");
+        messages.AddComponent<MyAd::ClientIdeMessage>();
+    }
+    if (!game::LocalizationManager::Instance()) {
+        SceneObject& object = engine.CreateObject("LocalizationManager");
+        auto& manager = object.AddComponent<game::LocalizationManager>();
+        manager.currentLanguage = game::DetectSystemLanguage();
+        if (const Resources* resources = engine.GetService<Resources>())
+            game::LoadLocalizationTable(*resources, game::kLocalizationTablePath, manager);
+    }
+}
+
+TextLabel& AddLocalLabel(SceneObject& object, std::string_view key, float size, TextAlignment alignment,
+                         const UiColour& colour) {
+    TextLabel& label = AddLabel(object, std::string(key), size, alignment, colour);
+    auto& localized = object.AddComponent<game::LocalizationManagerHelp>();
+    localized._text = &label;
+    localized.key = std::string(key);
+    return label;
+}
+
+Button& MakeLocalButton(SceneObject& parent, const std::string& name, const Place& place, std::string_view key,
+                        std::function<void()> onClick, const UiColour& face, float textSize) {
+    SceneObject& object = MakeRect(parent, name, place);
+    AddPanel(object, face);
+    auto& button = object.AddComponent<Button>();
+    if (onClick)
+        button.ClickEvent().Add(std::move(onClick));
+    SceneObject& text = MakeRect(object, "Text", Place::Fill(8.0f));
+    AddLocalLabel(text, key, textSize, TextAlignment::MiddleCentre, {0.08f, 0.08f, 0.1f, 1.0f});
+    return button;
+}
+
+void MakeNativeAdViews(Engine& engine, int sortOrder) {
+    // The full view: a card in the middle of the screen.
+    SceneObject& canvas = MakeCanvas(engine, "ADCanvas", sortOrder);
+    auto& full = canvas.AddComponent<game::ADCanvasInfo>();
+    Handle<game::ADCanvasInfo> fullView(&full);
+    SceneObject& card = MakeRect(canvas, "NativeAd", Place::At({0.5f, 0.5f}, {900.0f, 700.0f}));
+    AddPanel(card, kAdPanel);
+    full.NativeAd = &card;
+    full.AdTitle = &AddLabel(MakeRect(card, "AdTitle", {{0, 1}, {1, 1}, {0, -20}, {-60, 70}, {0.5f, 1}}), "", 40.0f,
+                             TextAlignment::MiddleLeft, kDark);
+    SceneObject& imageGroup = Group(card, "AdImageGroup", {{0, 0}, {1, 1}, {0, 10}, {-60, -260}});
+    full.AdImageGroup = &imageGroup;
+    full.AdImage = &AddPanel(imageGroup, {1, 1, 1, 1});
+    full.AdTextGroup = &Group(card, "AdTextGroup", {{0, 0}, {1, 1}, {0, 10}, {-60, -260}});
+    full.AdTextGroup->AddComponent<Button>().ClickEvent().Add([fullView] {
+        if (fullView)
+            fullView->clickNativeTextGroup();
+    });
+    SceneObject& smallGroup = Group(card, "AdSmallGroup", Place::At({0.25f, 0.55f}, {320.0f, 320.0f}));
+    full.AdSmallGroup = &smallGroup;
+    full.AdSmallImage = &AddPanel(smallGroup, {1, 1, 1, 1});
+    SceneObject& threeGroup = Group(card, "AdThreeGroup", {{0, 0.3f}, {1, 0.8f}, {0, 0}, {-60, 0}});
+    full.AdThreeGroup = &threeGroup;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& image = ImageRect(threeGroup, "AdThreeImage" + std::to_string(i + 1),
+                                       Place::At({0.18f + 0.32f * static_cast<float>(i), 0.5f}, {260.0f, 260.0f}));
+        full.AdThreeImages.emplace_back(image.GetComponent<UiImage>());
+    }
+    SceneObject& videoGroup = Group(card, "AdVideoGroup", {{0, 0}, {1, 1}, {0, 10}, {-60, -260}});
+    full.AdVideoGroup = &videoGroup;
+    full.Advideo = &AddPanel(videoGroup, {1, 1, 1, 1});
+    full.AdSourceText = &AddLabel(MakeRect(card, "AdSourceText", {{0, 0}, {0.5f, 0}, {0, 20}, {-40, 60}, {0.5f, 0}}),
+                                  "", 28.0f, TextAlignment::MiddleLeft, {0.4f, 0.4f, 0.45f, 1});
+    SceneObject& adButton = MakeRect(card, "AdBtn", Place::At({0.75f, 0.0f}, {340.0f, 90.0f}, {0.0f, 75.0f}));
+    AddPanel(adButton, {0.2f, 0.55f, 0.95f, 1});
+    adButton.AddComponent<Button>().ClickEvent().Add([fullView] {
+        if (fullView)
+            fullView->clickNativeBtn();
+    });
+    full.AdBtn = &adButton;
+    full.AdBtnText = &AddLabel(MakeRect(adButton, "AdBtnText", Place::Fill()), "", 34.0f);
+    full.AdCloseBtn = &CloseButton(card, "AdCloseBtn", Place::At({1, 1}, {70, 70}, {-45, -45}), [fullView] {
+        if (fullView)
+            fullView->onNativeClose();
+    });
+    full.AdCloseIcon = &CloseButton(card, "AdCloseIcon", Place::At({0, 1}, {50, 50}, {35, -35}), [fullView] {
+        if (fullView)
+            fullView->clickNativeCloseBg();
+    });
+    card.SetActive(false);
+
+    // The icon view: a small advert in a corner and an expanded card.
+    SceneObject& iconCanvas = MakeCanvas(engine, "ADIconCanvas", sortOrder + 1);
+    auto& icon = iconCanvas.AddComponent<game::ADCanvasIconInfo>();
+    Handle<game::ADCanvasIconInfo> iconView(&icon);
+    SceneObject& group = MakeRect(iconCanvas, "Icon_NativeGroup", Place::Fill());
+    icon.Icon_NativeGroup = &group;
+    SceneObject& mini = MakeRect(group, "Icon_miniAD", Place::At({1, 0.5f}, {200, 200}, {-140, 0}));
+    icon.Icon_miniAD = &mini;
+    icon.Icon_miniAdImage = &AddPanel(mini, {1, 1, 1, 1});
+    mini.AddComponent<Button>().ClickEvent().Add([iconView] {
+        if (iconView)
+            iconView->clickNativeBtn();
+    });
+    icon.Icon_miniAdCloseBtn = &CloseButton(mini, "Icon_miniAdCloseBtn", Place::At({1, 1}, {50, 50}), [iconView] {
+        if (iconView)
+            iconView->onNativeClose();
+    });
+    icon.Icon_miniAdCloseIcon = &CloseButton(mini, "Icon_miniAdCloseIcon", Place::At({0, 1}, {40, 40}), [iconView] {
+        if (iconView)
+            iconView->clickNativeCloseBg();
+    });
+    SceneObject& iconCard = MakeRect(group, "Icon_NativeAd", Place::At({0.5f, 0.5f}, {800.0f, 600.0f}));
+    AddPanel(iconCard, kAdPanel);
+    icon.Icon_NativeAd = &iconCard;
+    icon.Icon_AdTitle = &AddLabel(MakeRect(iconCard, "Icon_AdTitle", {{0, 1}, {1, 1}, {0, -20}, {-60, 70}, {0.5f, 1}}),
+                                  "", 36.0f, TextAlignment::MiddleLeft, kDark);
+    SceneObject& iconImageGroup = Group(iconCard, "Icon_AdImageGroup", {{0, 0}, {1, 1}, {0, 0}, {-60, -200}});
+    icon.Icon_AdImageGroup = &iconImageGroup;
+    icon.Icon_AdImage = &AddPanel(iconImageGroup, {1, 1, 1, 1});
+    icon.Icon_AdTextGroup = &Group(iconCard, "Icon_AdTextGroup", {{0, 0}, {1, 1}, {0, 0}, {-60, -200}});
+    icon.Icon_AdTextGroup->AddComponent<Button>().ClickEvent().Add([iconView] {
+        if (iconView)
+            iconView->clickNativeTextGroup();
+    });
+    SceneObject& iconSmall = Group(iconCard, "Icon_AdSmallGroup", Place::At({0.3f, 0.5f}, {280, 280}));
+    icon.Icon_AdSmallGroup = &iconSmall;
+    icon.Icon_AdSmallImage = &AddPanel(iconSmall, {1, 1, 1, 1});
+    SceneObject& iconThree = Group(iconCard, "Icon_AdThreeGroup", {{0, 0.25f}, {1, 0.8f}, {0, 0}, {-60, 0}});
+    icon.Icon_AdThreeGroup = &iconThree;
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& image = ImageRect(iconThree, "Icon_AdThreeImage" + std::to_string(i + 1),
+                                       Place::At({0.18f + 0.32f * static_cast<float>(i), 0.5f}, {220.0f, 220.0f}));
+        icon.Icon_AdThreeImages.emplace_back(image.GetComponent<UiImage>());
+    }
+    SceneObject& iconVideo = Group(iconCard, "Icon_AdVideoGroup", {{0, 0}, {1, 1}, {0, 0}, {-60, -200}});
+    icon.Icon_AdVideoGroup = &iconVideo;
+    icon.Icon_Advideo = &AddPanel(iconVideo, {1, 1, 1, 1});
+    icon.Icon_AdSourceText =
+        &AddLabel(MakeRect(iconCard, "Icon_AdSourceText", {{0, 0}, {1, 0}, {0, 20}, {-40, 50}, {0.5f, 0}}), "", 26.0f,
+                  TextAlignment::MiddleLeft, {0.4f, 0.4f, 0.45f, 1});
+    icon.Icon_AdCloseBtn =
+        &CloseButton(iconCard, "Icon_AdCloseBtn", Place::At({1, 1}, {70, 70}, {-45, -45}), [iconView] {
+            if (iconView)
+                iconView->onNativeClose();
+        });
+    icon.Icon_AdCloseIcon =
+        &CloseButton(iconCard, "Icon_AdCloseIcon", Place::At({0, 1}, {50, 50}, {35, -35}), [iconView] {
+            if (iconView)
+                iconView->clickNativeCloseBg();
+        });
+    group.SetActive(false);
+}
+
+} // namespace hc::content

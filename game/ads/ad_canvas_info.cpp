@@ -1,0 +1,114 @@
+#include "game/ads/ad_canvas_info.h"
+
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/ui/canvas_scaler.h"
+
+namespace hc::game {
+
+namespace {
+
+void SetLabel(const Handle<TextLabel>& label, std::string text) {
+    if (TextLabel* target = label.Get())
+        target->SetText(std::move(text));
+}
+
+} // namespace
+
+void ADCanvasInfo::OnFirstFrame() {
+    CanvasScaler* scaler = GetObject().GetComponentInParent<CanvasScaler>();
+    if (!scaler)
+        return;
+    const Screen& screen = GetEngine().GetScreen();
+    if (screen.GetWidth() > screen.GetHeight()) {
+        scaler->SetMatch(1.0f);
+        scaler->SetReferenceResolution({1024.0f, 576.0f});
+    } else {
+        scaler->SetMatch(0.0f);
+        scaler->SetReferenceResolution({576.0f, 1024.0f});
+    }
+}
+
+void ADCanvasInfo::infoNative() {
+    SetShown(AdImageGroup, false);
+    SetShown(AdSmallGroup, false);
+    SetShown(AdThreeGroup, false);
+    SetShown(AdVideoGroup, false);
+    AdTextGroupBtn = false;
+    AdCloseIconBtn = false;
+    SetLabel(AdTitle, "");
+    SetLabel(AdSourceText, "");
+    SetLabel(AdBtnText, "");
+    ClearPicture(AdImage);
+    ClearPicture(AdSmallImage);
+    ClearPicture(Advideo);
+    if (SceneObject* three = AdThreeGroup.Get())
+        ClearPicture(three->GetComponent<UiImage>());
+    for (const Handle<UiImage>& image : AdThreeImages)
+        ClearPicture(image);
+}
+
+void ADCanvasInfo::showNativeAD(const VexNaviteAdData& adInfo) {
+    infoNative();
+    Log::Info(WriteJsonRecord(adInfo) + "=================>>>>>>>>>>>");
+    if (adInfo.code != 200)
+        return;
+    if (adInfo.adList.empty()) {
+        Log::Error("native ad message with code 200 and no ad in \"adList\"", &GetObject());
+        return;
+    }
+    const VexNaviteAdItem& item = adInfo.adList.front();
+    SetLabel(AdSourceText, item.source);
+    SetLabel(AdBtnText, item.clickBtnTxt);
+    SetLabel(AdTitle, item.title);
+
+    Log::Info(WriteJsonRecord(adInfo.config) + "------------>>>>>>>>>>>");
+    AdTextGroupBtn = adInfo.config.isTextBtn;
+    AdCloseIconBtn = adInfo.config.closeBgBtn;
+    PlaceCloseButton(AdCloseBtn.Get(), adInfo.config, true);
+
+    const std::string firstUrl = item.imgUrlList.empty() ? std::string() : item.imgUrlList.front();
+    switch (LayoutOf(item.creativeType)) {
+    case NativeLayout::BigImage:
+        if (firstUrl.empty())
+            return;
+        LoadImage(firstUrl, AdImage);
+        SetShown(AdImageGroup, true);
+        break;
+    case NativeLayout::Video:
+        if (firstUrl.empty())
+            return;
+        LoadImage(firstUrl, Advideo);
+        SetShown(AdVideoGroup, true);
+        break;
+    case NativeLayout::SmallImage:
+        if (!firstUrl.empty()) {
+            LoadImage(firstUrl, AdSmallImage);
+            SetShown(AdSmallGroup, true);
+        }
+        break;
+    case NativeLayout::ThreeImages: {
+        if (item.imgUrlList.empty())
+            return;
+        if (SceneObject* three = AdThreeGroup.Get())
+            LoadImage(firstUrl, three->GetComponent<UiImage>());
+        const size_t count = std::min(item.imgUrlList.size(), AdThreeImages.size());
+        for (size_t i = 0; i < count; ++i)
+            LoadImage(item.imgUrlList[i], AdThreeImages[i]);
+        if (item.imgUrlList.size() > AdThreeImages.size())
+            Log::Warning("native ad has " + std::to_string(item.imgUrlList.size()) + " images for " +
+                             std::to_string(AdThreeImages.size()) + " places; the rest are not shown",
+                         &GetObject());
+        SetShown(AdThreeGroup, true);
+        break;
+    }
+    case NativeLayout::TextOnly:
+        break;
+    }
+
+    SetShown(NativeAd, true);
+    adId = item.adId;
+    Report("reportAdShow", adId);
+}
+
+} // namespace hc::game

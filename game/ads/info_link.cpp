@@ -1,0 +1,10 @@
+#include "game/ads/info_link.h"
+
+namespace hc::game {
+
+void InfoLink::OnclickLink(const std::string& linkId) {
+    if (ShowInfo* viewer = ShowInfo::Instance())
+        viewer->SetInfoAndSetActive(linkId, true);
+}
+
+} // namespace hc::game
