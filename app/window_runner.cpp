@@ -12,7 +12,9 @@
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/ui_layout.h"
 #include "engine/ui/ui_pointer.h"
+#include "game/ads/desktop_host.h"
 #include "game_setup.h"
+#include "host_setup.h"
 
 #include <SDL.h>
 
@@ -230,7 +232,11 @@ int RunWindowed(const AppOptions& options) {
 
         sceneRenderer.Draw(engine, width, height);
         imgui.BeginFrame();
-        uiRenderer.Draw(UiLayout::Build(engine, Vec2(static_cast<float>(width), static_cast<float>(height))));
+        const Vec2 screen(static_cast<float>(width), static_cast<float>(height));
+        uiRenderer.Draw(UiLayout::Build(engine, screen));
+        if (const game::DesktopHost* host = FindDesktopHost(engine))
+            if (const std::optional<game::HostOverlay> overlay = host->GetOverlay())
+                uiRenderer.DrawNotice(overlay->mText, screen);
         imgui.EndFrame();
 
         if (frameLimit && frames >= frameLimit) {

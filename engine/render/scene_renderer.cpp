@@ -4,9 +4,11 @@
 #include "engine/camera/renderer.h"
 #include "engine/camera/visibility.h"
 #include "engine/core/engine.h"
+#include "engine/physics/rigid_body.h"
 
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace hc {
 namespace {
@@ -42,6 +44,7 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
+    const float alpha = engine.GetTime().GetStepAlpha();
     const glm::mat4 viewProjection = camera->GetProjectionMatrix() * camera->GetViewMatrix();
     mShader.Begin(viewProjection, camera->GetObject().GetPosition(), mLighting);
 
@@ -51,7 +54,20 @@ void SceneRenderer::Draw(Engine& engine, int width, int height) {
             return;
         if (!camera->Sees(renderer.GetBoundsCentre(), renderer.GetBoundingRadius(), object.GetLayer()))
             return;
-        const glm::mat4 model = object.GetLocalToWorld() * glm::scale(glm::mat4(1.0f), renderer.GetSize());
+        glm::mat4 world = object.GetLocalToWorld();
+        // A body with interpolation on is drawn between its last two physics steps, so that motion stays
+        // smooth when frames and steps do not line up; its child objects move with it.
+        if (const RigidBody* body = object.GetComponentInParent<RigidBody>();
+            body && body->GetInterpolation() && body->IsInWorld()) {
+            const BodyPose latest = body->GetPose();
+            const BodyPose drawn = body->GetInterpolatedPose(alpha);
+            const glm::mat4 latestMatrix =
+                glm::translate(glm::mat4(1.0f), latest.mPosition) * glm::mat4_cast(latest.mRotation);
+            const glm::mat4 drawnMatrix =
+                glm::translate(glm::mat4(1.0f), drawn.mPosition) * glm::mat4_cast(drawn.mRotation);
+            world = drawnMatrix * glm::inverse(latestMatrix) * world;
+        }
+        const glm::mat4 model = world * glm::scale(glm::mat4(1.0f), renderer.GetSize());
         mShader.SetObject(model, renderer.GetColour());
         const int indexCount = mMeshes.Bind(MeshOf(renderer.GetShape()));
         glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);

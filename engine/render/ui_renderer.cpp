@@ -303,6 +303,21 @@ void UiRenderer::Draw(const UiLayout& layout) {
     }
 }
 
+void UiRenderer::DrawNotice(std::string_view text, Vec2 screenSize) {
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    ImFont* font = ImGui::GetFont();
+    const float size = std::max(18.0f, screenSize.y * 0.035f);
+    const float maxWidth = screenSize.x * 0.8f;
+    const ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, maxWidth, text.data(), text.data() + text.size());
+    const float pad = size * 0.6f;
+    const ImVec2 a((screenSize.x - extent.x) * 0.5f - pad, screenSize.y * 0.08f);
+    const ImVec2 b(a.x + extent.x + pad * 2.0f, a.y + extent.y + pad * 2.0f);
+    ReportMissingGlyphs(*font, text);
+    list->AddRectFilled(a, b, IM_COL32(20, 20, 24, 220), size * 0.4f);
+    list->AddText(font, size, ImVec2(a.x + pad, a.y + pad), IM_COL32(255, 255, 255, 255), text.data(),
+                  text.data() + text.size(), maxWidth);
+}
+
 bool UiRenderer::TakeTap(Vec2 point) {
     bool taken = false;
     for (auto it = mOpenLists.rbegin(); it != mOpenLists.rend(); ++it) {

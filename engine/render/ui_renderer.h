@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
 
     /// Draws one layout (screen pixels, origin bottom-left) onto the ImGui background of the frame.
     void Draw(const UiLayout& layout);
+
+    /// Draws a notice box near the top of the screen over everything else (the desktop host's toasts and
+    /// screens). Text in UTF-8; screen size in pixels.
+    void DrawNotice(std::string_view text, Vec2 screenSize);
 
     /// Offers a tap to the option lists of open dropdowns drawn in the last frame, which lie outside the UI
     /// model's rectangles. True when a list took it (an option was chosen or the list was closed); the

@@ -32,6 +32,12 @@ public:
     float GetFixedStep() const { return mFixedStep; }
     /// Sets the physics step length (positive).
     void SetFixedStep(float step);
+    /// How far the frame has come from the latest physics step towards the next, 0 to 1: the fraction that
+    /// interpolated bodies are drawn at between their previous and latest step.
+    float GetStepAlpha() const {
+        const double alpha = mAccumulator / mFixedStep;
+        return alpha <= 0.0 ? 0.0f : alpha >= 1.0 ? 1.0f : static_cast<float>(alpha);
+    }
     /// Frames started since the engine started (the first tick is frame 1).
     uint64_t GetFrameCount() const { return mFrameCount; }
     /// Physics steps taken since the engine started.

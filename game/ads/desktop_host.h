@@ -100,7 +100,7 @@ private:
         std::string mObject;
         std::string mOperation;
         std::string mArgument;
-        std::string mAwardKey; // set: store this key instead of sending a message
+        std::string mAwardKey{}; // set: store this key instead of sending a message
     };
 
     void Send(std::string_view object, std::string_view operation, std::string argument);

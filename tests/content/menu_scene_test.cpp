@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace hc::test {
 namespace {
 
@@ -79,7 +82,11 @@ TEST_F(MenuScene, PlayLoadsTheLoadingSceneWhichLoadsTheGameAndAsksForItsAd) {
 
     Simulate(1.0);
     EXPECT_TRUE(Called("ADShowNative(\"102\")"));
-    Simulate(3.0);
+    // The load prepares on a worker thread: give it wall-clock time as well as frames.
+    for (int i = 0; i < 2000 && mEngine->GetScenes().GetActiveName() != "GamePlay"; ++i) {
+        Tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     EXPECT_EQ(mEngine->GetScenes().GetActiveName(), "GamePlay");
 }
 
