@@ -131,9 +131,18 @@ TEST_F(DesktopHostTest, GrantsCashOnlyWhenTheSimulatedVideoHasEnded) {
     EXPECT_FALSE(mHost->GetOverlay());
 }
 
-TEST_F(DesktopHostTest, AVideoForALevelUnlockGrantsNothingItself) {
+TEST_F(DesktopHostTest, AVideoForALevelUnlockSendsNoMessageAndStoresTheKeyWhenAllowedTo) {
     mBridge->Call("ADShowAward", "Level2unLock");
     Simulate(2.0);
+    EXPECT_EQ(TakeSeen(), Seen{"ZinADMask.Show(closed)"});
+    EXPECT_EQ(mEngine->GetSettings().GetInt("Level2unLock", 0), 0) << "granted without an award store";
+
+    mHost->SetAwardStore(&mEngine->GetSettings());
+    mBridge->Call("ADShowAward", "Level3unLock");
+    Simulate(0.5 * mHost->GetProfile().mVideoSeconds);
+    EXPECT_EQ(mEngine->GetSettings().GetInt("Level3unLock", 0), 0) << "granted before the video ended";
+    Simulate(0.5 * mHost->GetProfile().mVideoSeconds + 0.1);
+    EXPECT_EQ(mEngine->GetSettings().GetInt("Level3unLock", 0), 1);
     EXPECT_EQ(TakeSeen(), Seen{"ZinADMask.Show(closed)"});
 }
 
