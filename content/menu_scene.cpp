@@ -157,7 +157,7 @@ void MakeMainMenu(Engine& engine, game::MyADEvent& levels, game::MoreGameCtrl& m
     // The ad icon, shown when the channel says so.
     SceneObject& icon = MakeRect(canvas, "AdIcon", Place::At({0, 1}, {130, 130}, {110, -200}));
     AddPanel(icon, {0.98f, 0.35f, 0.3f, 1});
-    AddLabel(MakeRect(icon, "Text", Place::Fill()), "AD", 48.0f);
+    AddLocalLabel(MakeRect(icon, "Text", Place::Fill()), Keys::kAdIcon, 48.0f);
     icon.AddComponent<Button>().ClickEvent().Add(On(buttons, [](game::ADEvent& e) { e.More(); }));
     icon.AddComponent<game::AdShowIcon>();
 }

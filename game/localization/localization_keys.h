@@ -10,6 +10,7 @@ namespace hc::game::LocalizationKeys {
 
 // Menu scene
 inline constexpr std::string_view kTitle = "menu.title";
+inline constexpr std::string_view kAdIcon = "menu.ad_icon";
 inline constexpr std::string_view kPlay = "menu.play";
 inline constexpr std::string_view kMore = "menu.more";
 inline constexpr std::string_view kPrivacy = "menu.privacy";
@@ -69,8 +70,9 @@ inline constexpr std::array<std::string_view, 15> kMissionDescriptions = {
 };
 
 /// Every key above except the mission descriptions.
-inline constexpr std::array<std::string_view, 42> kSceneKeys = {
+inline constexpr std::array<std::string_view, 43> kSceneKeys = {
     kTitle,
+    kAdIcon,
     kPlay,
     kMore,
     kPrivacy,
