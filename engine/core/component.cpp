@@ -49,8 +49,6 @@ void Component::SetEnabled(bool enabled) {
 
 bool Component::IsActiveAndEnabled() const { return mEnabled && mObject->IsActiveInHierarchy(); }
 
-bool Component::IsBeingDestroyed() const { return mBeingDestroyed || mObject->IsBeingDestroyed(); }
-
 RoutineId Component::StartRoutine(Routine routine) {
     Engine& engine = GetEngine();
     return engine.GetScheduler().Start(*this, std::move(routine), engine.GetClocks());

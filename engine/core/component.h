@@ -40,7 +40,7 @@ public:
     /// True when enabled and its object is active in the hierarchy.
     bool IsActiveAndEnabled() const;
     /// True from the moment the component (or its object) is asked to be destroyed.
-    bool IsBeingDestroyed() const;
+    bool IsBeingDestroyed() const { return mBeingDestroyed; }
 
     // Timed routines: owned by this component; they end when it is destroyed or its object is hidden.
 
@@ -161,7 +161,7 @@ private:
     bool mCreated = false;
     bool mEnabledHookRan = false; // whether OnEnable ran last (pairs OnEnable with OnDisable)
     bool mFirstFrameDone = false;
-    bool mBeingDestroyed = false;
+    bool mBeingDestroyed = false;  // also set for every component of an object being destroyed
     bool mPendingCreation = false; // waits for the end of a construction scope
     // Set when a routine of this component starts, cleared when the scheduler has stopped them all: lets
     // hiding an object skip the search of the routine list for components that never started one.

@@ -55,8 +55,8 @@ void SceneObject::MarkWorldStale() {
 }
 
 void SceneObject::RefreshWorld() const {
-    // The local matrix is translation * rotation * scale, built column by column: the same numbers the
-    // full matrix products give, without the products.
+    // The local matrix is translation * rotation * scale, built column by column: for a finite pose the
+    // same numbers the full matrix products give, without the products.
     glm::mat4 local = glm::mat4_cast(mLocalRotation);
     local[0] *= mLocalScale.x;
     local[1] *= mLocalScale.y;
@@ -243,6 +243,9 @@ bool SceneObject::SurvivesSceneLoads() const {
 
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->mObject = this;
+    // A component's own flag stands for its object's too (the engine marks a whole tree at once); one
+    // added to an object already on its way out goes with it.
+    component->mBeingDestroyed = mBeingDestroyed;
     Component& ref = *component;
     mComponents.push_back(std::move(component));
     mEngine->Register(ref);
