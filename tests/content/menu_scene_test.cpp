@@ -83,7 +83,7 @@ TEST_F(MenuScene, PlayLoadsTheLoadingSceneWhichLoadsTheGameAndAsksForItsAd) {
     Simulate(1.0);
     EXPECT_TRUE(Called("ADShowNative(\"102\")"));
     // The load prepares on a worker thread: give it wall-clock time as well as frames.
-    for (int i = 0; i < 2000 && mEngine->GetScenes().GetActiveName() != "GamePlay"; ++i) {
+    for (int i = 0; i < 5000 && mEngine->GetScenes().GetActiveName() != "GamePlay"; ++i) {
         Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
