@@ -53,10 +53,10 @@ void PoolEventProcessor::AddBeforeReturnToPoolEvent(SceneObject& object, PoolEve
         events.push_back(poolEvent);
 }
 
-void PoolEventProcessor::InvokeBeforeReturnToPoolEvents(SceneObject& object) {
+bool PoolEventProcessor::InvokeBeforeReturnToPoolEvents(SceneObject& object) {
     auto found = beforeReturnToPoolEvent.find(object.GetRegistryId());
     if (found == beforeReturnToPoolEvent.end() || found->second.empty())
-        return;
+        return false;
 
     // Take the list out before running it: a callback may register for this object again (that one waits
     // for the next return) or return the object itself, which must not run this same list a second time.
@@ -84,6 +84,7 @@ void PoolEventProcessor::InvokeBeforeReturnToPoolEvents(SceneObject& object) {
         events.swap(running);
     if (running.capacity() > mRunning.capacity())
         mRunning.swap(running);
+    return true;
 }
 
 } // namespace hc::game

@@ -19,8 +19,9 @@ public:
     /// Registers a callback for an object; one equal to a callback already registered is ignored.
     void AddBeforeReturnToPoolEvent(SceneObject& object, PoolEvent poolEvent);
     /// Runs the object's callbacks, the one registered last first, then forgets them. A callback that
-    /// throws is logged as an error (message, "\n", stack trace) and the others still run.
-    void InvokeBeforeReturnToPoolEvents(SceneObject& object);
+    /// throws is logged as an error (message, "\n", stack trace) and the others still run. False when the
+    /// object had none, so nothing ran.
+    bool InvokeBeforeReturnToPoolEvents(SceneObject& object);
 
     /// Callbacks per object, keyed by the object's registry id so that a destroyed object's entry can never
     /// be mistaken for a new object at the same address. Entries stay once made; lists empty after a run.

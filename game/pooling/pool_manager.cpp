@@ -88,6 +88,7 @@ SceneObject& PoolManager::InitObject(PoolConfig& config) {
     SceneObject& copy = GetEngine().Clone(config.PoolName);
     Reparent(copy, config.Wrapper(), Vec3(0.0f));
     copy.SetActive(false);
+    PlanInit(config, copy);
     ++TotalItemsCount;
     return copy;
 }
@@ -100,11 +101,16 @@ SceneObject& PoolManager::GetFromPool(const SceneObject& prefab) {
 }
 
 SceneObject& PoolManager::GetFromPool(const SceneObject& prefab, const Vec3& position, const Quat& rotation) {
-    // One lookup by name on the warm path; a pool is set up only when the name is new.
-    PoolConfig* config = GetConfig(prefab.GetName());
-    if (!config) {
-        InitPoolingPrefab(prefab, 2);
+    // Configurations stay where they are once made and are keyed by their pool name, so a name equal to
+    // the last pool's finds that same pool without hashing it; a pool is set up only when the name is new.
+    PoolConfig* config = mLastTakenFrom;
+    if (!config || config->PoolName != prefab.GetName()) {
         config = GetConfig(prefab.GetName());
+        if (!config) {
+            InitPoolingPrefab(prefab, 2);
+            config = GetConfig(prefab.GetName());
+        }
+        mLastTakenFrom = config;
     }
     return Take(*config, position, rotation);
 }
@@ -121,8 +127,13 @@ SceneObject& PoolManager::Take(PoolConfig& config, const Vec3& position, const Q
     std::vector<Handle<SceneObject>>& vacant = *config.VacantObjects;
 
     // A vacant copy destroyed behind the pool's back is dropped rather than handed out.
-    while (!vacant.empty() && !vacant.back())
+    bool dropped = false;
+    while (!vacant.empty() && !vacant.back()) {
         vacant.pop_back();
+        dropped = true;
+    }
+    if (dropped)
+        ForgetInitPlansOfDestroyedCopies();
     if (vacant.empty()) {
         PoolFillRequest now{&vacant, &config, 1};
         CompleteRequest(now);
@@ -134,7 +145,15 @@ SceneObject& PoolManager::Take(PoolConfig& config, const Vec3& position, const Q
     Reparent(copy, nullptr, position);
     copy.SetRotation(rotation);
 
-    itemsInUse.emplace(copy.GetRegistryId(), &config);
+    if (mSpareItemNode) {
+        mSpareItemNode.key() = copy.GetRegistryId();
+        mSpareItemNode.mapped() = &config;
+        // Should the key be present after all, the node comes back unused and stays spare.
+        mSpareItemNode = std::move(itemsInUse.insert(std::move(mSpareItemNode)).node);
+    } else {
+        itemsInUse.emplace(copy.GetRegistryId(), &config);
+    }
+    ++mItemsInUseEdits;
     activeItems.emplace_back(&copy);
     if (IsDebug)
         debugItemsInUse[copy.GetRegistryId()] = static_cast<float>(GetEngine().GetTime().GetTimeSinceSceneLoad());
@@ -189,6 +208,7 @@ void PoolManager::ForgetDestroyedCopies(PoolConfig& config) {
         if (it->second == &config && !ObjectRegistry::Resolve(it->first)) {
             debugItemsInUse.erase(it->first);
             it = itemsInUse.erase(it);
+            ++mItemsInUseEdits;
             --config.itemsInUse;
             --ItemInUseCount;
         } else {
@@ -196,6 +216,7 @@ void PoolManager::ForgetDestroyedCopies(PoolConfig& config) {
         }
     }
     std::erase_if(activeItems, [](const Handle<SceneObject>& copy) { return copy.IsEmpty(); });
+    ForgetInitPlansOfDestroyedCopies();
 }
 
 void PoolManager::AutoFillSlowUpdate() {
@@ -226,14 +247,17 @@ bool PoolManager::ReturnToPool(Component* component) {
 bool PoolManager::ReturnToPool(SceneObject* object) {
     if (!object)
         return false;
-    if (!itemsInUse.contains(object->GetRegistryId()))
+    const ObjectRegistry::Id id = object->GetRegistryId();
+    auto entry = itemsInUse.find(id);
+    if (entry == itemsInUse.end())
         return object->IsChildOf(GetObject());
 
-    eventProcessor.InvokeBeforeReturnToPoolEvents(*object);
-    // A callback may have returned the copy itself; the bookkeeping below must then not run twice.
-    auto entry = itemsInUse.find(object->GetRegistryId());
-    if (entry == itemsInUse.end())
-        return true;
+    if (eventProcessor.InvokeBeforeReturnToPoolEvents(*object)) {
+        // A callback may have returned the copy itself; the bookkeeping below must then not run twice.
+        entry = itemsInUse.find(id);
+        if (entry == itemsInUse.end())
+            return true;
+    }
 
     object->SetActive(false);
     PoolConfig& config = *entry->second;
@@ -241,18 +265,26 @@ bool PoolManager::ReturnToPool(SceneObject* object) {
     // A failing DeInit still reaches the caller, but only once the copy is back in its pool: stopping half
     // way would leave a hidden copy counted as taken, and a second return would count it off twice.
     std::exception_ptr failure;
+    // The entry found above is erased directly unless a DeInit took or returned copies meanwhile, which
+    // may have rehashed the map or erased the entry itself; then it is erased by key.
+    const uint64_t edits = mItemsInUseEdits;
     try {
         CallInit(config, *object, false);
     } catch (...) {
         failure = std::current_exception();
     }
-
-    // Erased by key, not through the entry found above: a DeInit may have taken or returned other copies.
-    if (itemsInUse.erase(object->GetRegistryId()) != 0) {
-        if (auto active = std::find(activeItems.begin(), activeItems.end(), object); active != activeItems.end())
-            activeItems.erase(active);
+    bool erased = true;
+    if (edits == mItemsInUseEdits)
+        mSpareItemNode = itemsInUse.extract(entry); // kept for the next take, sparing the node memory
+    else
+        erased = itemsInUse.erase(id) != 0;
+    if (erased) {
+        ++mItemsInUseEdits;
+        // Searched from the back: copies tend to go back soon after they were taken.
+        if (auto active = std::find(activeItems.rbegin(), activeItems.rend(), object); active != activeItems.rend())
+            activeItems.erase(std::next(active).base());
         if (IsDebug)
-            debugItemsInUse.erase(object->GetRegistryId());
+            debugItemsInUse.erase(id);
         config.VacantObjects->emplace_back(object);
         Reparent(*object, config.Wrapper(), Vec3(0.0f));
         --ItemInUseCount;
@@ -315,15 +347,96 @@ void PoolManager::Reparent(SceneObject& object, SceneObject* parent, const Vec3&
     object.SetPosition(worldPosition);
 }
 
-void PoolManager::CallInit(const PoolConfig& config, SceneObject& copy, bool init) {
-    const std::vector<std::type_index>& types = config.InitableComponents;
+bool PoolManager::InitPlan::StillHolds(const PoolConfig& config, const SceneObject& copy) const {
+    if (copy.GetComponentCount() != Components.size() || Types != config.InitableComponents)
+        return false;
+    for (size_t c = 0; c < Components.size(); ++c) {
+        const Component* component = copy.GetComponentAt(c);
+        if ((component ? component->GetRegistryId() : ObjectRegistry::Id{}) != Components[c])
+            return false;
+    }
+    return true;
+}
+
+void PoolManager::PlanInit(const PoolConfig& config, const SceneObject& copy) {
+    // Refilled in place, so that planning a copy anew reuses the plan's memory.
+    InitPlan& plan = mInitPlans[copy.GetRegistryId()];
+    plan.Types = config.InitableComponents;
+    plan.Components.clear();
+    plan.Calls.clear();
+    for (size_t c = 0; c < copy.GetComponentCount(); ++c) {
+        const Component* component = copy.GetComponentAt(c);
+        plan.Components.push_back(component ? component->GetRegistryId() : ObjectRegistry::Id{});
+    }
+    // The search of CallInitFrom without the calls. A component being destroyed is planned all the same:
+    // whether it is skipped is decided when the plan is followed, as the search decides it.
+    const std::vector<std::type_index>& types = plan.Types;
     for (size_t t = 0; t < types.size(); ++t) {
+        if (std::find(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(t), types[t]) !=
+            types.begin() + static_cast<std::ptrdiff_t>(t))
+            continue;
+        for (size_t c = 0; c < copy.GetComponentCount(); ++c) {
+            Component* component = copy.GetComponentAt(c);
+            if (!component || std::type_index(typeid(*component)) != types[t])
+                continue;
+            if (auto* initable = dynamic_cast<IInitable*>(component))
+                plan.Calls.push_back({t, c, initable});
+        }
+    }
+}
+
+void PoolManager::ForgetInitPlansOfDestroyedCopies() {
+    if (mInitCallDepth > 0)
+        return; // the next sweep catches them
+    std::erase_if(mInitPlans, [](const auto& entry) { return ObjectRegistry::Resolve(entry.first) == nullptr; });
+}
+
+void PoolManager::CallInit(const PoolConfig& config, SceneObject& copy, bool init) {
+    auto found = mInitPlans.find(copy.GetRegistryId());
+    bool holds = found != mInitPlans.end() && found->second.StillHolds(config, copy);
+    // A copy whose components changed for good is planned anew, unless an outer call is following its plan.
+    if (!holds && found != mInitPlans.end() && mInitCallDepth == 0) {
+        PlanInit(config, copy);
+        holds = true;
+    }
+    if (!holds) {
+        CallInitFrom(config, copy, init, 0, 0);
+        return;
+    }
+
+    struct DepthGuard {
+        int& depth;
+        explicit DepthGuard(int& d) : depth(d) { ++depth; }
+        ~DepthGuard() { --depth; }
+        DepthGuard(const DepthGuard&) = delete;
+        DepthGuard& operator=(const DepthGuard&) = delete;
+    } guard(mInitCallDepth);
+    const InitPlan& plan = found->second;
+    for (const InitPlan::Call& call : plan.Calls) {
+        // The plan holds, so the component at the index is the one planned.
+        if (copy.GetComponentAt(call.ComponentIndex)->IsBeingDestroyed())
+            continue;
+        if (init)
+            call.Target->Init();
+        else
+            call.Target->DeInit();
+        if (!plan.StillHolds(config, copy)) {
+            CallInitFrom(config, copy, init, call.TypeSlot, call.ComponentIndex + 1);
+            return;
+        }
+    }
+}
+
+void PoolManager::CallInitFrom(const PoolConfig& config, SceneObject& copy, bool init, size_t firstType,
+                               size_t firstComponent) {
+    const std::vector<std::type_index>& types = config.InitableComponents;
+    for (size_t t = firstType; t < types.size(); ++t) {
         // A type listed twice (two components of it) would otherwise call each of them twice.
         if (std::find(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(t), types[t]) !=
             types.begin() + static_cast<std::ptrdiff_t>(t))
             continue;
         // By index: Init may add components to the copy.
-        for (size_t c = 0; c < copy.GetComponentCount(); ++c) {
+        for (size_t c = t == firstType ? firstComponent : 0; c < copy.GetComponentCount(); ++c) {
             Component* component = copy.GetComponentAt(c);
             if (!component || component->IsBeingDestroyed() || std::type_index(typeid(*component)) != types[t])
                 continue;

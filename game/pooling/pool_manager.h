@@ -11,6 +11,8 @@
 #include "game/pooling/slow_update_proc.h"
 
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory_resource>
@@ -25,6 +27,8 @@
 #include <vector>
 
 namespace hc::game {
+
+class IInitable;
 
 /// Keeps hidden, ready copies of templates so that callers take a copy, use it and give it back instead
 /// of cloning and destroying. One pool per template, named after it; a pool starts with a few copies,
@@ -179,6 +183,12 @@ public:
     std::unordered_map<std::string, std::vector<Handle<SceneObject>>, NameHash, std::equal_to<>> storage;
     /// Every taken copy (by identity) with the configuration of its pool, which carries the pool's name.
     std::pmr::unordered_map<ObjectRegistry::Id, PoolConfig*, RegistryIdHash> itemsInUse{&mNodeMemory};
+
+private:
+    // The node of the last return's entry, reused by the next take. Declared after the map it came from.
+    decltype(itemsInUse)::node_type mSpareItemNode;
+
+public:
     /// Taken copies in the order they were taken.
     std::vector<Handle<SceneObject>> activeItems;
     /// Time since the scene loaded at which each copy was taken while IsDebug was set.
@@ -210,8 +220,39 @@ private:
     void ForgetDestroyedCopies(PoolConfig& config);
     Routine ReturnAfter(Handle<SceneObject> object, float timeDelay);
     static void Reparent(SceneObject& object, SceneObject* parent, const Vec3& worldPosition);
-    static void CallInit(const PoolConfig& config, SceneObject& copy, bool init);
+    void CallInit(const PoolConfig& config, SceneObject& copy, bool init);
+    static void CallInitFrom(const PoolConfig& config, SceneObject& copy, bool init, size_t firstType,
+                             size_t firstComponent);
+    void PlanInit(const PoolConfig& config, const SceneObject& copy);
+    void ForgetInitPlansOfDestroyedCopies();
     void WarnMissingComponent(const SceneObject& copy, const std::type_info& type);
+
+    // The Init and DeInit calls of one copy, worked out when the copy is made: finding them anew means
+    // comparing every component's run-time type with every listed type and a cross-cast, on each take and
+    // each return. A plan is followed only while the copy's components and the listed types are what they
+    // were when it was made; otherwise, and as soon as a call changes them, the search takes over from
+    // where the plan stopped, so both give the same calls in the same order.
+    struct InitPlan {
+        struct Call {
+            size_t TypeSlot = 0;
+            size_t ComponentIndex = 0;
+            IInitable* Target = nullptr;
+        };
+        std::vector<std::type_index> Types;
+        std::vector<ObjectRegistry::Id> Components; // by index; a zero id for an empty slot
+        std::vector<Call> Calls;
+
+        bool StillHolds(const PoolConfig& config, const SceneObject& copy) const;
+    };
+    // Keyed by the copy's registry id; made with the copy, so a warm take or return allocates nothing.
+    std::unordered_map<ObjectRegistry::Id, InitPlan, RegistryIdHash> mInitPlans;
+    // Plans are not erased while Init or DeInit runs, since the plan being followed may be among them.
+    int mInitCallDepth = 0;
+    // Counts the manager's own insertions into and removals from itemsInUse, so a return knows whether the
+    // entry it found survived the callbacks and DeInit it ran.
+    uint64_t mItemsInUseEdits = 0;
+    // The pool of the last take by template, checked by name before the lookup.
+    PoolConfig* mLastTakenFrom = nullptr;
 
     // A typed take whose copy lacks T would leave the caller nothing to give back, so the copy goes
     // straight back to its pool instead of being lost.

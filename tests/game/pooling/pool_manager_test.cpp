@@ -25,11 +25,7 @@ using ::testing::StartsWith;
 class Crate : public Component, public IInitable {
 public:
     Crate(EventLog& log, std::string name) : mLog(&log), mName(std::move(name)) {}
-    void Init() override {
-        mLog->push_back(mName + ".init");
-        if (mFailInit)
-            throw std::runtime_error("init failed");
-    }
+    void Init() override;
     void DeInit() override {
         mLog->push_back(mName + ".deinit");
         if (mFailDeInit)
@@ -37,6 +33,7 @@ public:
     }
     bool mFailInit = false;
     bool mFailDeInit = false;
+    bool mSproutLamp = false; // the next Init adds a Lamp to the copy
 
 private:
     EventLog* mLog;
@@ -48,6 +45,16 @@ class Lamp : public Crate {
 public:
     using Crate::Crate;
 };
+
+void Crate::Init() {
+    mLog->push_back(mName + ".init");
+    if (mSproutLamp) {
+        mSproutLamp = false;
+        GetObject().AddComponent<Lamp>(*mLog, "sprout");
+    }
+    if (mFailInit)
+        throw std::runtime_error("init failed");
+}
 
 /// A plain component for the typed takes.
 class Marker : public Component {};
@@ -389,6 +396,19 @@ TEST_F(PoolManagerTest, EachInitableComponentIsInitialisedOncePerTakeInTypeOrder
     mEvents.clear();
     mPools->ReturnToPool(&copy);
     EXPECT_THAT(mEvents, ElementsAre("first.deinit", "second.deinit", "lamp.deinit"));
+}
+
+TEST_F(PoolManagerTest, AComponentAddedByAnInitIsInitialisedInTheSameTakeAndDeInitialisedOnReturn) {
+    mPools->InitPoolingPrefab(Prototype("Twin"), 1);
+    Vacant("Twin").back()->GetComponent<Crate>()->mSproutLamp = true;
+    SceneObject& copy = mPools->GetFromPool(Prototype("Twin"));
+    EXPECT_THAT(mEvents, ElementsAre("first.init", "second.init", "lamp.init", "sprout.init"));
+    mEvents.clear();
+    mPools->ReturnToPool(&copy);
+    EXPECT_THAT(mEvents, ElementsAre("first.deinit", "second.deinit", "lamp.deinit", "sprout.deinit"));
+    mEvents.clear();
+    EXPECT_EQ(&mPools->GetFromPool(Prototype("Twin")), &copy);
+    EXPECT_THAT(mEvents, ElementsAre("first.init", "second.init", "lamp.init", "sprout.init"));
 }
 
 TEST_F(PoolManagerTest, AFailingInitOrDeInitReachesTheCallerWithTheCopyBackInItsPool) {
