@@ -1,3 +1,4 @@
+#include "common/run_command.h"
 #include "engine/core/engine_fixture.h"
 
 #include <gtest/gtest.h>
@@ -9,23 +10,8 @@
 namespace hc::test {
 namespace {
 
-struct RunResult {
-    int mExitCode = -1;
-    std::string mOutput;
-};
-
 RunResult RunGame(const std::string& arguments, const std::string& prefix = {}) {
-    RunResult result;
-    const std::string command = prefix + std::string(HC_APP_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-        result.mOutput += buffer.data();
-    const int status = pclose(pipe);
-    result.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return RunCommand(prefix + std::string(HC_APP_PATH) + " " + arguments);
 }
 
 TEST(HeadlessRun, FiveSecondsAreThreeHundredFramesOfTheChosenScene) {

@@ -1,5 +1,6 @@
 // Runs the game in a real window on a virtual X server (Xvfb, Mesa's software renderer) and looks at the
 // screenshots it writes.
+#include "common/run_command.h"
 #include "engine/core/engine_fixture.h"
 #include "engine/resources/picture.h"
 
@@ -18,11 +19,6 @@
 
 namespace hc::test {
 namespace {
-
-struct RunResult {
-    int mExitCode = -1;
-    std::string mOutput;
-};
 
 // One X server for the whole suite, on a display number no one else uses.
 class VirtualDisplay {
@@ -78,18 +74,8 @@ protected:
     }
 
     RunResult Run(const std::string& arguments, const std::string& environment = {}) const {
-        RunResult result;
-        const std::string command = "env DISPLAY=" + sDisplay->GetDisplay() + " " + environment + " " + HC_APP_PATH +
-                                    " --no-sound --data-dir " + mData.mPath.string() + " " + arguments + " 2>&1";
-        FILE* pipe = popen(command.c_str(), "r");
-        if (!pipe)
-            return result;
-        std::array<char, 512> buffer{};
-        while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-            result.mOutput += buffer.data();
-        const int status = pclose(pipe);
-        result.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
+        return RunCommand("env DISPLAY=" + sDisplay->GetDisplay() + " " + environment + " " + HC_APP_PATH +
+                          " --no-sound --data-dir " + mData.mPath.string() + " " + arguments);
     }
 
     PictureRef Screenshot(const std::string& arguments, const std::string& environment = {}) {

@@ -1,3 +1,4 @@
+#include "common/run_command.h"
 #include "engine/core/engine_fixture.h"
 #include "engine/host/embedded_jvm.h"
 #include "engine/host/host_call_error.h"
@@ -208,24 +209,7 @@ TEST_F(SampleJavaHost, OffersExactlyTheMethodsOfTheDesktopHost) {
 // ---------------------------------------------------------------------------------------------------------
 // The game with --host
 
-struct RunResult {
-    int mExitCode = -1;
-    std::string mOutput;
-};
-
-RunResult RunGame(const std::string& arguments) {
-    RunResult result;
-    const std::string command = std::string(HC_APP_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
-    std::array<char, 512> buffer{};
-    while (fgets(buffer.data(), static_cast<int>(buffer.size()), pipe))
-        result.mOutput += buffer.data();
-    const int status = pclose(pipe);
-    result.mExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
+RunResult RunGame(const std::string& arguments) { return RunCommand(std::string(HC_APP_PATH) + " " + arguments); }
 
 /// The host's own lines (overlays, reports, the quit dialog) of a run, sorted: the Java host prints them
 /// itself, the desktop host through the engine log.

@@ -53,8 +53,8 @@ public class TestHost {
      * "THREADS:COUNT": starts THREADS threads that each send COUNT messages "Count" with "thread:index",
      * and returns at once.
      */
-    public void Flood(String spec) {
-        String[] parts = spec.split(":");
+    public void Flood(String request) {
+        String[] parts = request.split(":");
         int threads = Integer.parseInt(parts[0]);
         int count = Integer.parseInt(parts[1]);
         for (int t = 0; t < threads; ++t) {
