@@ -8,6 +8,7 @@
 #include "engine/core/assert.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/nav/navigation.h"
 #include "engine/physics/physics.h"
 #include "engine/resources/resources.h"
 
@@ -34,11 +35,10 @@ void AddStandardServices(Engine& engine, const StandardServiceOptions& options) 
     else if (!options.mAssetsFolder.empty() && std::filesystem::is_directory(options.mAssetsFolder / "Audio", failure))
         audio.SetClipFolder(options.mAssetsFolder / "Audio"); // a packaged assets folder carries its clips
 
-    // PHYSICS AND NAVIGATION GO HERE, before Animation: the physics world steps inside the physics steps
-    // and navigation answers queries from frame hooks; neither shares a hook with the services below.
+    // The physics world steps inside the physics steps and navigation answers queries from frame hooks;
+    // neither shares a hook with the services below.
     engine.AddService<Physics>(engine);
-    // engine.AddService<Navigation>();
-
+    engine.AddService<Navigation>();
     engine.AddService<Animation>(engine);
     engine.AddService<Visibility>(engine);
     engine.AddService<WebImages>(options.mWebImages);

@@ -10,6 +10,8 @@
 #include "engine/core/engine_fixture.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/nav/navigation.h"
+#include "engine/physics/physics.h"
 #include "engine/resources/resources.h"
 #include "engine/resources/web_images.h"
 #include "engine/services/standard_services.h"
@@ -59,6 +61,8 @@ TEST_F(StandardServices, HeadlessDefaultsTickEveryServiceWithSilentSoundAndTheGe
     ASSERT_NE(mEngine->GetService<Input>(), nullptr);
     ASSERT_NE(mEngine->GetService<Resources>(), nullptr);
     ASSERT_NE(mEngine->GetService<Audio>(), nullptr);
+    ASSERT_NE(mEngine->GetService<Physics>(), nullptr);
+    ASSERT_NE(mEngine->GetService<Navigation>(), nullptr);
     ASSERT_NE(mEngine->GetService<Animation>(), nullptr);
     ASSERT_NE(mEngine->GetService<Visibility>(), nullptr);
     ASSERT_NE(mEngine->GetService<WebImages>(), nullptr);
