@@ -35,6 +35,8 @@ constexpr double kLongestFrameSeconds = 0.1;
 constexpr double kScreenshotFrameSeconds = 1.0 / 60.0;
 // The glyph text gathered from the assets stops here; the localization table is far smaller.
 constexpr std::uintmax_t kGlyphTextLimit = 8u << 20;
+// Frames never come faster than this, so a display that ignores vsync does not spin a core for nothing.
+constexpr double kShortestFrameSeconds = 1.0 / 144.0;
 // Mouse wheel notches become scroll movement of this many pixels.
 constexpr float kWheelPixels = 60.0f;
 
@@ -251,6 +253,11 @@ int RunWindowed(const AppOptions& options) {
             running = false;
         }
         window->Present();
+        if (!screenshot) {
+            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - now).count();
+            if (spent < kShortestFrameSeconds)
+                SDL_Delay(static_cast<Uint32>((kShortestFrameSeconds - spent) * 1000.0));
+        }
     }
     engine.Quit();
     std::fflush(stdout);

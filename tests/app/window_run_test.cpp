@@ -3,6 +3,7 @@
 #include "common/run_command.h"
 #include "engine/core/engine_fixture.h"
 #include "engine/resources/picture.h"
+#include "engine/settings/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -135,6 +136,19 @@ TEST_F(WindowRun, TheMenuIsDrawnInEnglishAndInChinese) {
     EXPECT_NE(mLast.mOutput.find("UI font: glyphs for all"), std::string::npos) << mLast.mOutput;
     ASSERT_TRUE(english && chinese);
     EXPECT_NE(english->GetPixels(), chinese->GetPixels()) << "the language made no difference on screen";
+}
+
+TEST_F(WindowRun, AClickOnTheConsentDialogsAgreeButtonReachesTheGame) {
+    // The dialog's card is 1000 x 640 units on a 1280 x 720 reference, so in a 1280 x 720 window "Agree"
+    // sits at (940, 620) from the top-left. The clicks repeat until the game ends, in case it starts slowly.
+    const std::string display = sDisplay->GetDisplay();
+    const std::string clicks = "(for i in 1 2 3 4 5 6 7 8; do sleep 1; DISPLAY=" + display +
+                               " xdotool mousemove 940 620 click 1 >/dev/null 2>&1; done) & ";
+    mLast = RunCommand(clicks + "env DISPLAY=" + display + " " + HC_APP_PATH + " --no-sound --data-dir " +
+                       mData.mPath.string() + " --scene 0 --seconds 9; status=$?; wait; exit $status");
+    ASSERT_EQ(mLast.mExitCode, 0) << mLast.mOutput;
+    SettingsStore settings(mData.mPath / "settings.db");
+    EXPECT_EQ(settings.GetString("Agree to the privacy policy", ""), "Agreed") << mLast.mOutput;
 }
 
 TEST_F(WindowRun, TheDemoBodiesComeToRestOnThePlane) {
