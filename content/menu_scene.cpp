@@ -266,6 +266,13 @@ void MakeAdMask(Engine& engine) {
     mask.View = &view;
 }
 
+// One of three equal columns of a row in the dialog: column 0 to 2, the row's height and its centre's
+// distance from the top (anchor 1) or the bottom (anchor 0).
+Place Third(int column, float anchorY, float offsetY, float height) {
+    const float left = static_cast<float>(column) / 3.0f;
+    return {{left + 0.03f, anchorY}, {left + 1.0f / 3.0f - 0.03f, anchorY}, {0.0f, offsetY}, {0.0f, height}};
+}
+
 void MakeConsentDialog(Engine& engine) {
     using ShowContent = game::ZinPrivacyPolicy::ShowContent;
     SceneObject& canvas = MakeCanvas(engine, "PrivacyCanvas", 30, {1280, 720}, 1.0f);
@@ -275,7 +282,10 @@ void MakeConsentDialog(Engine& engine) {
     if (const Resources* resources = engine.GetService<Resources>())
         policy.LoadTexts(*resources);
 
-    SceneObject& card = MakeRect(dialog, "Card", Place::At({0.5f, 0.5f}, {1000, 640}));
+    // The dialog spans the screen's width less a margin, so that it fits the portrait layout (720 units
+    // wide) as well as the landscape one (1280).
+    const Place cardPlace{{0.04f, 0.5f}, {0.96f, 0.5f}, {0, 0}, {0, 640}};
+    SceneObject& card = MakeRect(dialog, "Card", cardPlace);
     AddPanel(card, kCard);
     AddLocalLabel(MakeRect(card, "Title", {{0, 1}, {1, 1}, {0, -15}, {-60, 60}, {0.5f, 1}}), Keys::kConsentTitle, 36.0f,
                   TextAlignment::MiddleCentre, kDarkText);
@@ -287,8 +297,7 @@ void MakeConsentDialog(Engine& engine) {
                                                               {Keys::kConsentPermissions, ShowContent::权限清单}};
     for (int i = 0; i < 3; ++i) {
         const ShowContent show = links[i].second;
-        MakeLocalButton(card, "Link" + std::to_string(i + 1),
-                        Place::At({0.2f + 0.3f * static_cast<float>(i), 1.0f}, {280, 54}, {0, -270}), links[i].first,
+        MakeLocalButton(card, "Link" + std::to_string(i + 1), Third(i, 1.0f, -270.0f, 54.0f), links[i].first,
                         On(policy, [show](game::ZinPrivacyPolicy& p) { p.ShowInfo(show); }), kSecondary, 22.0f);
     }
     SceneObject& textArea = MakeRect(card, "ContentScroll", {{0, 0}, {1, 1}, {0, -20}, {-80, -420}});
@@ -298,15 +307,15 @@ void MakeConsentDialog(Engine& engine) {
     policy.content = &AddLabel(content, "", 20.0f, TextAlignment::UpperLeft, kDarkText);
     scroll.SetContent(&content);
 
-    MakeLocalButton(card, "AgreeBtn", Place::At({0.8f, 0.0f}, {270, 76}, {0, 60}), Keys::kConsentAgree,
+    MakeLocalButton(card, "AgreeBtn", Third(2, 0.0f, 60.0f, 76.0f), Keys::kConsentAgree,
                     On(policy, [](game::ZinPrivacyPolicy& p) { p.onEnter(); }), {0.98f, 0.66f, 0.14f, 1}, 28.0f);
-    MakeLocalButton(card, "DisagreeBtn", Place::At({0.2f, 0.0f}, {270, 76}, {0, 60}), Keys::kConsentDisagree,
+    MakeLocalButton(card, "DisagreeBtn", Third(0, 0.0f, 60.0f, 76.0f), Keys::kConsentDisagree,
                     On(policy, [](game::ZinPrivacyPolicy& p) { p.onExit(); }), kSecondary, 28.0f);
-    MakeLocalButton(card, "PolicyBtn", Place::At({0.5f, 0.0f}, {270, 76}, {0, 60}), Keys::kConsentFullPolicy,
+    MakeLocalButton(card, "PolicyBtn", Third(1, 0.0f, 60.0f, 76.0f), Keys::kConsentFullPolicy,
                     On(policy, [](game::ZinPrivacyPolicy& p) { p.showPP(); }), kSecondary, 24.0f);
 
     // The details view: the host's full policy behind one more link.
-    SceneObject& view = MakeRect(dialog, "Details", Place::At({0.5f, 0.5f}, {1000, 640}));
+    SceneObject& view = MakeRect(dialog, "Details", cardPlace);
     AddPanel(view, kCard);
     auto& details = view.AddComponent<game::ZinPPDetails>();
     AddLocalLabel(MakeRect(view, "Title", {{0, 1}, {1, 1}, {0, -15}, {-60, 60}, {0.5f, 1}}), Keys::kConsentDetailsTitle,

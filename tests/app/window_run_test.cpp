@@ -139,11 +139,12 @@ TEST_F(WindowRun, TheMenuIsDrawnInEnglishAndInChinese) {
 }
 
 TEST_F(WindowRun, AClickOnTheConsentDialogsAgreeButtonReachesTheGame) {
-    // The dialog's card is 1000 x 640 units on a 1280 x 720 reference, so in a 1280 x 720 window "Agree"
-    // sits at (940, 620) from the top-left. The clicks repeat until the game ends, in case it starts slowly.
+    // The dialog spans the width of a 1280 x 720 reference less a margin, so in a 1280 x 720 window the
+    // right-hand third of its bottom row, "Agree", is centred near (1030, 620) from the top-left. The
+    // clicks repeat until the game ends, in case it starts slowly.
     const std::string display = sDisplay->GetDisplay();
     const std::string clicks = "(for i in 1 2 3 4 5 6 7 8; do sleep 1; DISPLAY=" + display +
-                               " xdotool mousemove 940 620 click 1 >/dev/null 2>&1; done) & ";
+                               " xdotool mousemove 1030 620 click 1 >/dev/null 2>&1; done) & ";
     mLast = RunCommand(clicks + "env DISPLAY=" + display + " " + HC_APP_PATH + " --no-sound --data-dir " +
                        mData.mPath.string() + " --scene 0 --seconds 9; status=$?; wait; exit $status");
     ASSERT_EQ(mLast.mExitCode, 0) << mLast.mOutput;
