@@ -57,6 +57,7 @@ inline constexpr std::string_view kQuitConfirm = "game.quit_confirm";
 inline constexpr std::string_view kYes = "game.yes";
 inline constexpr std::string_view kNo = "game.no";
 inline constexpr std::string_view kBackToMenu = "game.back_menu";
+inline constexpr std::string_view kUnderConstruction = "game.under_construction";
 inline constexpr std::string_view kStore = "game.store";
 inline constexpr std::string_view kBuy = "game.buy";
 inline constexpr std::string_view kCash = "game.cash";
@@ -70,7 +71,7 @@ inline constexpr std::array<std::string_view, 15> kMissionDescriptions = {
 };
 
 /// Every key above except the mission descriptions.
-inline constexpr std::array<std::string_view, 43> kSceneKeys = {
+inline constexpr std::array<std::string_view, 44> kSceneKeys = {
     kTitle,
     kAdIcon,
     kPlay,
@@ -111,6 +112,7 @@ inline constexpr std::array<std::string_view, 43> kSceneKeys = {
     kYes,
     kNo,
     kBackToMenu,
+    kUnderConstruction,
     kStore,
     kBuy,
     kCash,

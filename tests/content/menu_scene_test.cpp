@@ -88,6 +88,11 @@ TEST_F(MenuScene, PlayLoadsTheLoadingSceneWhichLoadsTheGameAndAsksForItsAd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     EXPECT_EQ(mEngine->GetScenes().GetActiveName(), "GamePlay");
+
+    // Until the city is built, the gameplay scene offers the way back.
+    ButtonNamed("BackBtn").Click();
+    Simulate(0.1);
+    EXPECT_EQ(mEngine->GetScenes().GetActiveName(), "Menu");
 }
 
 TEST_F(MenuScene, ConsentIsAskedUntilThePlayerAgrees) {
