@@ -132,7 +132,7 @@ void Engine::Quit() {
 
 // One hook call, isolated: a failure is logged with the component and its object, and the caller goes on.
 // The show and hide walks call this directly with their hook, skipping the dispatch below.
-template <class F> void Engine::CallGuarded(Component& component, Hook hook, F&& call) {
+template <class F> [[gnu::always_inline]] inline void Engine::CallGuarded(Component& component, Hook hook, F&& call) {
     try {
         call();
     } catch (const std::exception& e) {
@@ -198,7 +198,8 @@ void Engine::Register(Component& component) {
 
 void Engine::Activate(Component& component) { Activate(component, *component.mObject); }
 
-void Engine::Activate(Component& component, const SceneObject& object) {
+// Inlined into the show walk, where it runs for every component of the tree.
+[[gnu::always_inline]] inline void Engine::Activate(Component& component, const SceneObject& object) {
     // object is the component's own; passed in so that the show walk reads the flags of the object it is
     // visiting instead of following each component's pointer back to it.
     if (component.mPendingCreation || component.mBeingDestroyed || object.mBeingDestroyed || object.mIsPrototype ||
@@ -219,7 +220,8 @@ void Engine::Activate(Component& component, const SceneObject& object) {
 
 void Engine::Deactivate(Component& component) { Deactivate(component, *component.mObject); }
 
-void Engine::Deactivate(Component& component, const SceneObject& object) {
+// Inlined into the hide walk, where it runs for every component of the tree.
+[[gnu::always_inline]] inline void Engine::Deactivate(Component& component, const SceneObject& object) {
     if (component.mEnabledHookRan) {
         component.mEnabledHookRan = false;
         if (component.Overrides(Hook::Disable))
@@ -235,6 +237,11 @@ void Engine::RefreshActiveState(SceneObject& object, bool parentActive) {
     const bool nowActive = parentActive && object.mActiveSelf;
     if (nowActive == object.mActiveInHierarchy)
         return;
+    TakeActiveState(object, nowActive);
+}
+
+// Inlined into the walk below, where it runs for every object of the tree.
+[[gnu::always_inline]] inline void Engine::SetComponentsActive(SceneObject& object, bool nowActive) {
     object.mActiveInHierarchy = nowActive;
     // Components are visited by index: an enable hook may add components to this object.
     auto& components = object.mComponents;
@@ -245,9 +252,27 @@ void Engine::RefreshActiveState(SceneObject& object, bool parentActive) {
         for (size_t i = 0; i < components.size(); ++i)
             Deactivate(*components[i], object);
     }
+}
+
+void Engine::TakeActiveState(SceneObject& object, bool nowActive) {
+    SetComponentsActive(object, nowActive);
+    // Showing and hiding a pooled tree visits every object in it, and most of them are leaves: a leaf is
+    // handled here rather than by a further call, which is a good part of what a take and a return cost.
     auto& children = object.mChildren;
-    for (size_t i = 0; i < children.size(); ++i)
-        RefreshActiveState(*children[i], nowActive);
+    for (size_t i = 0; i < children.size(); ++i) {
+        SceneObject& child = *children[i];
+        const bool childActive = nowActive && child.mActiveSelf;
+        if (childActive == child.mActiveInHierarchy)
+            continue;
+        if (!child.mChildren.empty()) {
+            TakeActiveState(child, childActive);
+            continue;
+        }
+        SetComponentsActive(child, childActive);
+        // An enable hook may have given the leaf children of its own.
+        for (size_t g = 0; g < child.mChildren.size(); ++g)
+            RefreshActiveState(*child.mChildren[g], childActive);
+    }
 }
 
 void Engine::RunPendingCreation() {
@@ -363,8 +388,10 @@ void Engine::FlushDestruction() {
             mScheduler.CancelCallsOf(*component);
             mComponents[component->mSlot] = nullptr;
             mHasDeadComponents = true;
-            auto& list = component->GetObject().mComponents;
+            SceneObject& object = component->GetObject();
+            auto& list = object.mComponents;
             list.erase(std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == component; }));
+            ++object.mComponentEdits;
         }
 
         std::vector<Handle<SceneObject>> objects;

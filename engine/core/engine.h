@@ -197,6 +197,8 @@ private:
     void Deactivate(Component& component);
     void Deactivate(Component& component, const SceneObject& object);
     void RefreshActiveState(SceneObject& object, bool parentActive);
+    void TakeActiveState(SceneObject& object, bool nowActive);
+    void SetComponentsActive(SceneObject& object, bool nowActive);
     void RunPendingCreation();
     void RunFirstFrames();
     void RunHookOnAll(Hook hook);

@@ -248,6 +248,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
     component->mBeingDestroyed = mBeingDestroyed;
     Component& ref = *component;
     mComponents.push_back(std::move(component));
+    ++mComponentEdits;
     mEngine->Register(ref);
 }
 

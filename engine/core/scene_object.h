@@ -206,6 +206,9 @@ public:
     Component* GetComponentAt(size_t index) const {
         return index < mComponents.size() ? mComponents[index].get() : nullptr;
     }
+    /// Counts the components ever added to and removed from this object: a caller that remembers it
+    /// knows, by comparing, whether the component list is still the one it saw.
+    uint64_t GetComponentEdits() const { return mComponentEdits; }
 
     /// Keeps this object's tree when another scene is loaded (applies to the root of the tree).
     void MarkSurvivesSceneLoads();
@@ -276,6 +279,7 @@ private:
     mutable bool mInverseStale = true; // the inverse world matrix is out of date
     SceneObject* mParent = nullptr;
     std::vector<std::unique_ptr<Component>> mComponents;
+    uint64_t mComponentEdits = 0;
     std::vector<SceneObject*> mChildren;
     Vec3 mLocalPosition{0.0f};
     Quat mLocalRotation = math::Identity();

@@ -54,6 +54,8 @@ void PoolEventProcessor::AddBeforeReturnToPoolEvent(SceneObject& object, PoolEve
 }
 
 bool PoolEventProcessor::InvokeBeforeReturnToPoolEvents(SceneObject& object) {
+    if (beforeReturnToPoolEvent.empty())
+        return false; // nothing was ever registered: no lookup
     auto found = beforeReturnToPoolEvent.find(object.GetRegistryId());
     if (found == beforeReturnToPoolEvent.end() || found->second.empty())
         return false;

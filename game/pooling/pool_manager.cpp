@@ -142,8 +142,7 @@ SceneObject& PoolManager::Take(PoolConfig& config, const Vec3& position, const Q
         ThrowNoSuchPool(config.PoolName);
 
     SceneObject& copy = *vacant.back();
-    Reparent(copy, nullptr, position);
-    copy.SetRotation(rotation);
+    Reparent(copy, nullptr, position, &rotation);
 
     if (mSpareItemNode) {
         mSpareItemNode.key() = copy.GetRegistryId();
@@ -340,34 +339,47 @@ const SceneObject* PoolManager::PrefabOf(const SceneObject* object) const {
     return found == itemsInUse.end() ? nullptr : found->second->Prefab.Get();
 }
 
-void PoolManager::Reparent(SceneObject& object, SceneObject* parent, const Vec3& worldPosition) {
+void PoolManager::Reparent(SceneObject& object, SceneObject* parent, const Vec3& worldPosition,
+                           const Quat* worldRotation) {
     // A UI element's rectangle pose is relative to its parent's rectangle: keeping its world pose would
     // distort it, so it keeps its local pose instead.
-    object.SetParent(parent, object.GetRectPose() == nullptr);
+    if (object.GetRectPose()) {
+        object.SetParent(parent, false);
+        object.SetPosition(worldPosition);
+        if (worldRotation)
+            object.SetRotation(*worldRotation);
+        return;
+    }
+    // Anything else keeps its world pose; since the world position (and perhaps the rotation) is set right
+    // after, only what is not set anew is carried over.
+    const Quat rotation = worldRotation ? *worldRotation : object.GetRotation();
+    const Vec3 scale = object.GetLossyScale();
+    object.SetParent(parent, false);
+    object.SetRotation(rotation);
+    const Vec3 parentScale = parent ? parent->GetLossyScale() : Vec3(1.0f);
+    object.SetLocalScale(Vec3(parentScale.x != 0.0f ? scale.x / parentScale.x : scale.x,
+                              parentScale.y != 0.0f ? scale.y / parentScale.y : scale.y,
+                              parentScale.z != 0.0f ? scale.z / parentScale.z : scale.z));
     object.SetPosition(worldPosition);
 }
 
 bool PoolManager::InitPlan::StillHolds(const PoolConfig& config, const SceneObject& copy) const {
-    if (copy.GetComponentCount() != Components.size() || Types != config.InitableComponents)
-        return false;
-    for (size_t c = 0; c < Components.size(); ++c) {
-        const Component* component = copy.GetComponentAt(c);
-        if ((component ? component->GetRegistryId() : ObjectRegistry::Id{}) != Components[c])
-            return false;
-    }
-    return true;
+    return copy.GetComponentEdits() == ComponentEdits && Types == config.InitableComponents;
 }
 
 void PoolManager::PlanInit(const PoolConfig& config, const SceneObject& copy) {
     // Refilled in place, so that planning a copy anew reuses the plan's memory.
-    InitPlan& plan = mInitPlans[copy.GetRegistryId()];
+    const ObjectRegistry::Id id = copy.GetRegistryId();
+    if (id.mIndex >= mInitPlans.size())
+        mInitPlans.resize(id.mIndex + 1);
+    PlanSlot& slot = mInitPlans[id.mIndex];
+    if (!slot.Plan)
+        slot.Plan = std::make_unique<InitPlan>();
+    slot.Generation = id.mGeneration;
+    InitPlan& plan = *slot.Plan;
     plan.Types = config.InitableComponents;
-    plan.Components.clear();
+    plan.ComponentEdits = copy.GetComponentEdits();
     plan.Calls.clear();
-    for (size_t c = 0; c < copy.GetComponentCount(); ++c) {
-        const Component* component = copy.GetComponentAt(c);
-        plan.Components.push_back(component ? component->GetRegistryId() : ObjectRegistry::Id{});
-    }
     // The search of CallInitFrom without the calls. A component being destroyed is planned all the same:
     // whether it is skipped is decided when the plan is followed, as the search decides it.
     const std::vector<std::type_index>& types = plan.Types;
@@ -388,14 +400,25 @@ void PoolManager::PlanInit(const PoolConfig& config, const SceneObject& copy) {
 void PoolManager::ForgetInitPlansOfDestroyedCopies() {
     if (mInitCallDepth > 0)
         return; // the next sweep catches them
-    std::erase_if(mInitPlans, [](const auto& entry) { return ObjectRegistry::Resolve(entry.first) == nullptr; });
+    for (size_t index = 0; index < mInitPlans.size(); ++index) {
+        PlanSlot& slot = mInitPlans[index];
+        if (slot.Plan && !ObjectRegistry::Resolve({static_cast<uint32_t>(index), slot.Generation}))
+            slot = PlanSlot{};
+    }
+}
+
+PoolManager::InitPlan* PoolManager::FindInitPlan(ObjectRegistry::Id id) {
+    if (id.mIndex >= mInitPlans.size())
+        return nullptr;
+    PlanSlot& slot = mInitPlans[id.mIndex];
+    return slot.Generation == id.mGeneration ? slot.Plan.get() : nullptr;
 }
 
 void PoolManager::CallInit(const PoolConfig& config, SceneObject& copy, bool init) {
-    auto found = mInitPlans.find(copy.GetRegistryId());
-    bool holds = found != mInitPlans.end() && found->second.StillHolds(config, copy);
+    const InitPlan* found = FindInitPlan(copy.GetRegistryId());
+    bool holds = found && found->StillHolds(config, copy);
     // A copy whose components changed for good is planned anew, unless an outer call is following its plan.
-    if (!holds && found != mInitPlans.end() && mInitCallDepth == 0) {
+    if (!holds && found && mInitCallDepth == 0) {
         PlanInit(config, copy);
         holds = true;
     }
@@ -411,7 +434,7 @@ void PoolManager::CallInit(const PoolConfig& config, SceneObject& copy, bool ini
         DepthGuard(const DepthGuard&) = delete;
         DepthGuard& operator=(const DepthGuard&) = delete;
     } guard(mInitCallDepth);
-    const InitPlan& plan = found->second;
+    const InitPlan& plan = *found;
     for (const InitPlan::Call& call : plan.Calls) {
         // The plan holds, so the component at the index is the one planned.
         if (copy.GetComponentAt(call.ComponentIndex)->IsBeingDestroyed())

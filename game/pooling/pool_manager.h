@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <memory_resource>
 #include <optional>
 #include <span>
@@ -219,7 +220,9 @@ private:
     void DebugSlowUpdate();
     void ForgetDestroyedCopies(PoolConfig& config);
     Routine ReturnAfter(Handle<SceneObject> object, float timeDelay);
-    static void Reparent(SceneObject& object, SceneObject* parent, const Vec3& worldPosition);
+    // Re-parents by the pool's rule, then sets the world position, and the rotation when one is given.
+    static void Reparent(SceneObject& object, SceneObject* parent, const Vec3& worldPosition,
+                         const Quat* worldRotation = nullptr);
     void CallInit(const PoolConfig& config, SceneObject& copy, bool init);
     static void CallInitFrom(const PoolConfig& config, SceneObject& copy, bool init, size_t firstType,
                              size_t firstComponent);
@@ -239,13 +242,21 @@ private:
             IInitable* Target = nullptr;
         };
         std::vector<std::type_index> Types;
-        std::vector<ObjectRegistry::Id> Components; // by index; a zero id for an empty slot
+        uint64_t ComponentEdits = 0; // the copy's count of component edits when the plan was made
         std::vector<Call> Calls;
 
         bool StillHolds(const PoolConfig& config, const SceneObject& copy) const;
     };
-    // Keyed by the copy's registry id; made with the copy, so a warm take or return allocates nothing.
-    std::unordered_map<ObjectRegistry::Id, InitPlan, RegistryIdHash> mInitPlans;
+    // Plans by the copy's registry slot, made with the copy, so a warm take or return allocates nothing and
+    // finds its plan by index instead of hashing. A slot keeps the generation of the copy it was made for:
+    // a slot the registry has since given to another object is not mistaken for that copy's. The plans
+    // live on the heap so that one being followed stays put while a nested call adds slots.
+    struct PlanSlot {
+        uint32_t Generation = 0;
+        std::unique_ptr<InitPlan> Plan;
+    };
+    std::vector<PlanSlot> mInitPlans;
+    InitPlan* FindInitPlan(ObjectRegistry::Id id);
     // Plans are not erased while Init or DeInit runs, since the plan being followed may be among them.
     int mInitCallDepth = 0;
     // Counts the manager's own insertions into and removals from itemsInUse, so a return knows whether the

@@ -411,6 +411,21 @@ TEST_F(PoolManagerTest, AComponentAddedByAnInitIsInitialisedInTheSameTakeAndDeIn
     EXPECT_THAT(mEvents, ElementsAre("first.init", "second.init", "lamp.init", "sprout.init"));
 }
 
+TEST_F(PoolManagerTest, AComponentSwappedOnATakenCopyChangesWhoIsDeInitialisedAndInitialised) {
+    // One Crate goes and another comes: the copy has as many components as before, but not the same ones.
+    SceneObject& copy = mPools->GetFromPool(Prototype("Twin"));
+    mEngine->Destroy(*copy.GetComponent<Crate>());
+    Tick();
+    copy.AddComponent<Crate>(mEvents, "third");
+    ASSERT_EQ(copy.GetComponentCount(), 3u);
+    mEvents.clear();
+    mPools->ReturnToPool(&copy);
+    EXPECT_THAT(mEvents, ElementsAre("second.deinit", "third.deinit", "lamp.deinit"));
+    mEvents.clear();
+    EXPECT_EQ(&mPools->GetFromPool(Prototype("Twin")), &copy);
+    EXPECT_THAT(mEvents, ElementsAre("second.init", "third.init", "lamp.init"));
+}
+
 TEST_F(PoolManagerTest, AFailingInitOrDeInitReachesTheCallerWithTheCopyBackInItsPool) {
     mPools->InitPoolingPrefab(Prototype("Crate"), 2);
     Vacant("Crate").back()->GetComponent<Crate>()->mFailInit = true;
