@@ -105,7 +105,11 @@ void MoreGameCtrl::CreateItems() {
             item->Init(GetNameByIndex(n).value_or(""), channel, company, std::move(icon));
             currentItemList.push_back(item);
         } else {
+            // Nothing would ever remove an entry that is not in the list: it goes now instead of piling up
+            // at every rebuild.
             Log::Error("MoreGameCtrl: the template \"" + itemPrefab + "\" carries no MoreItem", &GetObject());
+            GetEngine().Destroy(clone);
+            break;
         }
         clone.SetActive(true);
         ++n;

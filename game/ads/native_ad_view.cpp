@@ -109,8 +109,9 @@ void NativeAdView::PlaceCloseButton(SceneObject* button, const VexADConfig& conf
         return;
     RectPose& pose = button->AddRectPose();
     pose.mSize = {static_cast<float>(config.closeBtnWidth), static_cast<float>(config.closeBtnHeight)};
-    pose.mAnchoredPosition = {static_cast<float>(config.closePosX),
-                              static_cast<float>(invertY ? -config.closePosY : config.closePosY)};
+    // Negated as a float: the host's number may be the most negative integer, whose negation overflows.
+    const float closeY = static_cast<float>(config.closePosY);
+    pose.mAnchoredPosition = {static_cast<float>(config.closePosX), invertY ? -closeY : closeY};
     if (UiImage* image = button->GetComponent<UiImage>())
         // The numbers go onto the 0-to-1 colour scale unchanged, so the test tint saturates to a bright green.
         image->SetColour({0.0f, 255.0f, 34.0f, config.isTest ? 120.0f : 0.0f});

@@ -5,6 +5,7 @@
 #include "game/pooling/i_initable.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <stdexcept>
 #include <string>
@@ -287,6 +288,9 @@ bool PoolManager::ReturnToPool(SceneObject* object) {
         config.VacantObjects->emplace_back(object);
         Reparent(*object, config.Wrapper(), Vec3(0.0f));
         --ItemInUseCount;
+    } else {
+        // A DeInit gave the copy back itself, and that return counted it off the pool too.
+        ++config.itemsInUse;
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -300,6 +304,12 @@ bool PoolManager::ReturnToPoolWithDelay(Component* component, float timeDelay) {
 bool PoolManager::ReturnToPoolWithDelay(SceneObject* object, float timeDelay) {
     if (!object || !itemsInUse.contains(object->GetRegistryId()))
         return false;
+    if (std::isnan(timeDelay)) {
+        // The wait would never end, and the copy would stay out of its pool for good.
+        Log::Error("PoolManager: no delayed return of " + object->GetName() + " after a delay that is not a number",
+                   object);
+        return false;
+    }
     StartRoutine(ReturnAfter(object, timeDelay));
     return true;
 }

@@ -180,6 +180,23 @@ TEST_F(MoreGameCtrlTest, AMissingListChangesTheSelectionButCreatesNothing) {
     EXPECT_EQ(ctrl.currentItemList.size(), 4u);
 }
 
+TEST_F(MoreGameCtrlTest, AnEntryTemplateWithoutMoreItemIsLoggedOnceAndLeavesNoEntriesBehind) {
+    mEngine->GetTemplates().Register("Bare",
+                                     [](Engine& engine) -> SceneObject& { return engine.CreateObject("Bare"); });
+    MoreGameCtrl& ctrl = AddPanel();
+    ctrl.itemPrefab = "Bare";
+    LogCapture log;
+    for (int rebuild = 0; rebuild < 2; ++rebuild) {
+        mPanel->SetActive(false);
+        mPanel->SetActive(true);
+        Tick();
+    }
+    EXPECT_EQ(log.Count(LogLevel::Error), 2u); // once per rebuild, not once per entry
+    EXPECT_TRUE(ctrl.currentItemList.empty());
+    for (SceneObject* child : mList->GetChildren())
+        EXPECT_TRUE(child->IsBeingDestroyed()) << child->GetName();
+}
+
 TEST_F(MoreGameCtrlTest, LookupsByIndexAreAbsentForUnknownEntries) {
     MoreGameCtrl& ctrl = AddPanel();
     EXPECT_EQ(ctrl.GetNameByIndex(2), "街头足球");

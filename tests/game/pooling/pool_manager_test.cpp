@@ -5,10 +5,14 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace hc::test {
@@ -28,12 +32,15 @@ public:
     void Init() override;
     void DeInit() override {
         mLog->push_back(mName + ".deinit");
+        if (auto once = std::exchange(mOnNextDeInit, nullptr))
+            once();
         if (mFailDeInit)
             throw std::runtime_error("deinit failed");
     }
     bool mFailInit = false;
     bool mFailDeInit = false;
     bool mSproutLamp = false; // the next Init adds a Lamp to the copy
+    std::function<void()> mOnNextDeInit;
 
 private:
     EventLog* mLog;
@@ -443,6 +450,29 @@ TEST_F(PoolManagerTest, AFailingInitOrDeInitReachesTheCallerWithTheCopyBackInIts
     EXPECT_EQ(copy.GetParent(), mPools->GetConfig("Crate")->Wrapper());
     EXPECT_TRUE(mPools->ReturnToPool(&copy)); // a retry finds it already back and counts nothing off
     EXPECT_EQ(mPools->GetConfig("Crate")->ItemsInUse(), 0);
+}
+
+TEST_F(PoolManagerTest, ADeInitThatReturnsItsOwnCopyCountsItOffOnce) {
+    mPools->InitPoolingPrefab(Prototype("Crate"), 2);
+    SceneObject& copy = mPools->GetFromPool(Prototype("Crate"));
+    SceneObject& other = mPools->GetFromPool(Prototype("Crate"));
+    copy.GetComponent<Crate>()->mOnNextDeInit = [&] { EXPECT_TRUE(mPools->ReturnToPool(&copy)); };
+    EXPECT_TRUE(mPools->ReturnToPool(&copy));
+    EXPECT_EQ(mPools->ItemInUseCount, 1);
+    EXPECT_EQ(mPools->GetConfig("Crate")->ItemsInUse(), 1);
+    EXPECT_EQ(std::count(Vacant("Crate").begin(), Vacant("Crate").end(), Handle<SceneObject>(&copy)), 1);
+    mPools->ReturnToPool(&other);
+    EXPECT_EQ(mPools->GetConfig("Crate")->ItemsInUse(), 0);
+}
+
+TEST_F(PoolManagerTest, ADelayedReturnAfterADelayThatIsNotANumberIsRefused) {
+    SceneObject& copy = mPools->GetFromPool(Prototype("Crate"));
+    LogCapture log;
+    EXPECT_FALSE(mPools->ReturnToPoolWithDelay(&copy, std::nanf("")));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+    EXPECT_TRUE(mPools->ReturnToPoolWithDelay(&copy, 0.1f)); // the copy is still taken and can be given back
+    Simulate(0.2);
+    EXPECT_EQ(mPools->ItemInUseCount, 0);
 }
 
 TEST_F(PoolManagerTest, ATakenCopyDestroyedElsewhereStopsCountingAgainstTheMaximum) {
