@@ -56,9 +56,11 @@ public:
         else
             mThunk(mTarget, object);
     }
-    /// Same method on the same target, or the same free function.
+    /// Same method on the same target, or the same free function. A scene object or component target is
+    /// compared by identity too: a new one made where a destroyed one lived is another target.
     bool operator==(const PoolEvent& other) const {
-        return mFunction == other.mFunction && mThunk == other.mThunk && mTarget == other.mTarget;
+        return mFunction == other.mFunction && mThunk == other.mThunk && mTarget == other.mTarget &&
+               mTargetId == other.mTargetId;
     }
 
 private:

@@ -185,6 +185,9 @@ SceneObject& PoolManager::Take(PoolConfig& config, const Vec3& position, const Q
 int PoolManager::CompleteRequest(PoolFillRequest& request) {
     PoolConfig& config = *request.Config;
     std::vector<Handle<SceneObject>>& vacant = *request.VacantObjects;
+    // A vacant copy destroyed behind the pool's back is no copy, and must not hold up the top-up.
+    if (std::erase_if(vacant, [](const Handle<SceneObject>& copy) { return copy.IsEmpty(); }) > 0)
+        ForgetInitPlansOfDestroyedCopies();
     if (config.itemsInUse >= config.MaximumCount)
         ForgetDestroyedCopies(config);
     if (config.itemsInUse >= config.MaximumCount) {

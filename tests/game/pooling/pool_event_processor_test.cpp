@@ -100,5 +100,18 @@ TEST_F(PoolEventProcessorTest, ACallbackOnADestroyedComponentIsSkipped) {
     EXPECT_THAT(mEvents, ElementsAre("first.A"));
 }
 
+TEST_F(PoolEventProcessorTest, ANewTargetWhereADestroyedOneLivedIsNotTakenForIt) {
+    SceneObject& first = mEngine->CreateObject("listener");
+    const Listener* old = &first.AddComponent<Listener>(mEvents);
+    mProcessor.AddBeforeReturnToPoolEvent(mCopy, PoolEvent::Of<&Listener::Heard>(*first.GetComponent<Listener>()));
+    mEngine->Destroy(first);
+    Tick();
+    // The allocator usually hands the freed memory to the next component of the same size.
+    Listener& fresh = mEngine->CreateObject("listener").AddComponent<Listener>(mEvents);
+    mProcessor.AddBeforeReturnToPoolEvent(mCopy, PoolEvent::Of<&Listener::Heard>(fresh));
+    mProcessor.InvokeBeforeReturnToPoolEvents(mCopy);
+    EXPECT_THAT(mEvents, ElementsAre("listener")) << (&fresh == old ? "at the old address" : "elsewhere");
+}
+
 } // namespace
 } // namespace hc::test

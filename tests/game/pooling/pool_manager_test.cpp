@@ -488,6 +488,22 @@ TEST_F(PoolManagerTest, ATakenCopyDestroyedElsewhereStopsCountingAgainstTheMaxim
     EXPECT_THAT(mPools->activeItems, ElementsAre(&replacement));
 }
 
+TEST_F(PoolManagerTest, AVacantCopyDestroyedElsewhereIsReplacedByTheTopUp) {
+    mPools->InitPoolingPrefab(Prototype("Crate"), 2);
+    mPools->GetConfig("Crate")->MaximumCount = 2;
+    SceneObject& kept = mPools->GetFromPool(Prototype("Crate"));
+    SceneObject& lost = mPools->GetFromPool(Prototype("Crate")); // the pool is empty: a top-up is queued
+    mPools->ReturnToPool(&lost);
+    mEngine->Destroy(lost);
+    Tick();
+    ASSERT_EQ(Vacant("Crate").size(), 1u); // the dead copy's place
+    Simulate(0.7);
+    ASSERT_EQ(Vacant("Crate").size(), 1u);
+    EXPECT_TRUE(Vacant("Crate").back());
+    EXPECT_EQ(mPools->TotalItemsCount, 3);
+    mPools->ReturnToPool(&kept);
+}
+
 TEST_F(PoolManagerTest, DebugModeSnapshotsTheTimestampedCopiesEveryTenSeconds) {
     mPools->IsDebug = true;
     SceneObject& a = mPools->GetFromPool(Prototype("Crate"));
