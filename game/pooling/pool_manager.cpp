@@ -143,7 +143,8 @@ SceneObject& PoolManager::Take(PoolConfig& config, const Vec3& position, const Q
         ThrowNoSuchPool(config.PoolName);
 
     SceneObject& copy = *vacant.back();
-    Reparent(copy, nullptr, position, &rotation);
+    Reparent(copy, nullptr, position);
+    copy.SetRotation(rotation);
 
     if (mSpareItemNode) {
         mSpareItemNode.key() = copy.GetRegistryId();
@@ -352,27 +353,10 @@ const SceneObject* PoolManager::PrefabOf(const SceneObject* object) const {
     return found == itemsInUse.end() ? nullptr : found->second->Prefab.Get();
 }
 
-void PoolManager::Reparent(SceneObject& object, SceneObject* parent, const Vec3& worldPosition,
-                           const Quat* worldRotation) {
+void PoolManager::Reparent(SceneObject& object, SceneObject* parent, const Vec3& worldPosition) {
     // A UI element's rectangle pose is relative to its parent's rectangle: keeping its world pose would
     // distort it, so it keeps its local pose instead.
-    if (object.GetRectPose()) {
-        object.SetParent(parent, false);
-        object.SetPosition(worldPosition);
-        if (worldRotation)
-            object.SetRotation(*worldRotation);
-        return;
-    }
-    // Anything else keeps its world pose; since the world position (and perhaps the rotation) is set right
-    // after, only what is not set anew is carried over.
-    const Quat rotation = worldRotation ? *worldRotation : object.GetRotation();
-    const Vec3 scale = object.GetLossyScale();
-    object.SetParent(parent, false);
-    object.SetRotation(rotation);
-    const Vec3 parentScale = parent ? parent->GetLossyScale() : Vec3(1.0f);
-    object.SetLocalScale(Vec3(parentScale.x != 0.0f ? scale.x / parentScale.x : scale.x,
-                              parentScale.y != 0.0f ? scale.y / parentScale.y : scale.y,
-                              parentScale.z != 0.0f ? scale.z / parentScale.z : scale.z));
+    object.SetParent(parent, object.GetRectPose() == nullptr);
     object.SetPosition(worldPosition);
 }
 

@@ -220,9 +220,7 @@ private:
     void DebugSlowUpdate();
     void ForgetDestroyedCopies(PoolConfig& config);
     Routine ReturnAfter(Handle<SceneObject> object, float timeDelay);
-    // Re-parents by the pool's rule, then sets the world position, and the rotation when one is given.
-    static void Reparent(SceneObject& object, SceneObject* parent, const Vec3& worldPosition,
-                         const Quat* worldRotation = nullptr);
+    static void Reparent(SceneObject& object, SceneObject* parent, const Vec3& worldPosition);
     void CallInit(const PoolConfig& config, SceneObject& copy, bool init);
     static void CallInitFrom(const PoolConfig& config, SceneObject& copy, bool init, size_t firstType,
                              size_t firstComponent);
