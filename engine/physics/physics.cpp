@@ -542,7 +542,7 @@ void Physics::PushPoses(float step) {
         SceneObject& object = body->GetObject();
         const PhysicsPose pose = PhysicsPose::Of(object);
         if (!pose.IsFinite()) {
-            body->ResetToLastFiniteState("position or rotation");
+            body->ResetToLastFiniteState("position, rotation or scale");
             continue;
         }
         if (object.GetLayer() != body->mLayer) {

@@ -65,6 +65,18 @@ void RigidBody::ResetToLastFiniteState(const char* what) {
     Log::Error("RigidBody on '" + object.GetName() + "': non-finite " + what + "; reset to its last finite state",
                &object);
     object.SetPositionAndRotation(mLastFinitePose.mPosition, mLastFinitePose.mRotation);
+    // A non-finite scale would be found again at the next step: the object takes back the last scale the
+    // world was given, which was finite.
+    if (const Vec3 scale = object.GetLocalScale();
+        !std::isfinite(scale.x) || !std::isfinite(scale.y) || !std::isfinite(scale.z)) {
+        const Vec3 parentScale = object.GetParent() ? object.GetParent()->GetLossyScale() : Vec3(1.0f);
+        const auto local = [](float world, float parent) {
+            return parent != 0.0f && std::isfinite(parent) ? world / parent : world;
+        };
+        object.SetLocalScale(Vec3(local(mWrittenPose.mScale.x, parentScale.x),
+                                  local(mWrittenPose.mScale.y, parentScale.y),
+                                  local(mWrittenPose.mScale.z, parentScale.z)));
+    }
     mForce = Vec3(0.0f);
     mTorque = Vec3(0.0f);
     mCurrentPose = mPreviousPose = mLastFinitePose;

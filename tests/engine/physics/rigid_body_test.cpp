@@ -126,6 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
          "non-finite angular velocity"},
         {"Position", [](RigidBody& body) { body.GetObject().SetPosition(Vec3(0.0f, kNaN, 0.0f)); },
          "non-finite position"},
+        {"Scale", [](RigidBody& body) { body.GetObject().SetLocalScale(Vec3(1.0f, kNaN, 1.0f)); },
+         "non-finite position, rotation or scale"},
     }),
     [](const auto& testCase) { return std::string(testCase.param.mName); });
 
